@@ -1,0 +1,38 @@
+# A thin layer over the CMake presets.
+#   make run    install what is missing, build, start the program
+#   make test   install what is missing, build, run every test
+#               (optimised build, then the sanitizer build)
+
+.PHONY: run test deps build build-sanitize exhaustive bench fuzz clean
+
+run: build
+	./build/default/zeitbogen
+
+test: build build-sanitize
+	ctest --preset default
+	ctest --preset sanitize
+
+deps:
+	./tools/install-deps
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default
+
+build-sanitize: deps
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize
+
+# The checks over every bit pattern (minutes, many threads).
+exhaustive: build
+	ctest --preset exhaustive
+
+bench: build
+	./bench/run
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+
+clean:
+	rm -rf build

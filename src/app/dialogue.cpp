@@ -1,0 +1,7 @@
+#include "app/dialogue.h"
+
+namespace zb::app {
+
+void runDialogue() {}
+
+}  // namespace zb::app

@@ -1,0 +1,88 @@
+// The text screen: where every printed byte lands (print items and zones,
+// the pending wrap, the text window and its scrolling, the bottom row),
+// the colours and the cursor. The cells live in the platform's video
+// memory; this module is the only one that changes them.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace zb::console {
+
+enum class PrintSeparator : std::uint8_t { Comma, Semicolon, EndOfStatement };
+
+inline constexpr int printZoneWidth = 14;
+
+// Cursor shapes as start and end scan lines.
+inline constexpr std::uint16_t normalCursorShape = 0x0707;
+inline constexpr std::uint16_t insertCursorShape = 0x0407;
+inline constexpr std::uint16_t hiddenCursorShape = 0x2707;
+
+using TextAttribute = std::uint8_t;
+
+struct ScreenState {
+  int row = 1;
+  int column = 1;  // width + 1 while a wrap is pending
+  int width = 80;
+  int height = 25;
+  int windowTop = 1;
+  int windowBottom = 24;
+  int foreground = 7;
+  int background = 0;
+  int border = 0;
+  TextAttribute textAttribute = 0x07;
+  bool cursorVisible = false;
+  std::optional<std::uint16_t> cursorShapeSent;
+  std::uint16_t startCursorShape = normalCursorShape;
+  bool lineInputMode = false;
+  int redirectColumn = 1;
+  bool prepared = false;         // first use done
+  bool functionKeyLine = false;  // the line editor's key labels are shown
+
+  bool pendingWrap() const { return column > width; }
+};
+
+// The one screen record (read access for the other console services).
+const ScreenState& screenState();
+
+// Start-up: the screen for this geometry, cursor at (1, 1).
+void setUpScreen(platform::Geometry geometry);
+
+void clearScreen();
+
+// setColor(foreground, background, border): each argument may be omitted
+// (std::nullopt); invalid calls raise error 5 and change nothing.
+void setColor(std::initializer_list<std::optional<int>> arguments);
+
+void printText(std::string_view text, PrintSeparator separator);
+// One print item: placed whole when it fits, then its separator.
+void placeItem(std::string_view item, PrintSeparator separator);
+bool fitsOnLine(int length);
+
+void putChar(std::uint8_t c);
+void newLine();
+
+void setLineInputMode(bool on);
+// The line editor's screen bookkeeping: one cell back, hidden cursor.
+void stepBack();
+// Moves the cursor record (no output); used to return after bottom-row work.
+void moveCursor(int row, int column);
+
+void showCursor(std::uint16_t shape);
+void hideCursor();
+
+// The function-key line on the bottom row, shown or blanked.
+void showFunctionKeyLine(bool on);
+
+// The operating system's console output of one byte, as a teletype at the
+// cursor (cells keep their attributes); keeps the cursor record in step.
+void teletypeOutput(std::uint8_t c);
+
+// The end of the run: blank the key line, give back the start cursor shape.
+void restoreScreenAtEnd();
+
+}  // namespace zb::console

@@ -1,0 +1,115 @@
+// The one interface through which the console run time reaches the outside
+// world: the text screen's cells and cursor, the keyboard, standard input
+// and output, the bell, pauses and the end of the process.
+//
+// Two implementations exist: the real terminal (platform/terminal.h) and an
+// in-memory fake for the tests (tests/support/fake_platform.h).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/key_meaning.h"
+
+namespace zb::platform {
+
+// One character cell of the text screen: a code page 437 byte and its
+// attribute (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t character = 0x20;
+  std::uint8_t attribute = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The text mode's size as found at start-up.
+struct Geometry {
+  int width = 80;
+  int height = 25;
+};
+
+// Cell storage for the largest text mode; rows and columns are 1-based.
+class VideoMemory {
+ public:
+  static constexpr int maxWidth = 80;
+  static constexpr int maxHeight = 50;
+
+  Geometry geometry() const { return geometry_; }
+  void setGeometry(Geometry geometry) { geometry_ = geometry; }
+
+  Cell& at(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * geometry_.width + (column - 1))];
+  }
+  const Cell& at(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * geometry_.width + (column - 1))];
+  }
+
+ private:
+  Geometry geometry_;
+  std::array<Cell, maxWidth * maxHeight> cells_{};
+};
+
+// What the hardware cursor looks like. `TerminalDefault` is the shape the
+// terminal had before the program (given back at the end).
+enum class CursorShape : std::uint8_t { Underline, Block, TerminalDefault };
+
+struct CursorState {
+  int row = 1;
+  int column = 1;
+  bool visible = false;
+  CursorShape shape = CursorShape::TerminalDefault;
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // -- Standard handles ------------------------------------------------------
+  virtual bool inputIsTerminal() const = 0;
+  virtual bool outputIsTerminal() const = 0;
+  // The environment block, "NAME=value" entries ending in nullptr.
+  virtual const char* const* environment() const = 0;
+
+  // -- Screen ----------------------------------------------------------------
+  // The text mode for the screen; false when the terminal cannot hold one.
+  virtual bool openScreen(Geometry& geometry) = 0;
+  // The cells shown; changes appear at the next point a person could see
+  // them (a key wait, a pause, the end).
+  virtual VideoMemory& video() = 0;
+  virtual void setCursor(const CursorState& cursor) = 0;
+  // Queue the bell for the terminal.
+  virtual void bell() = 0;
+
+  // -- Keyboard --------------------------------------------------------------
+  // True when a key has already been typed.
+  virtual bool keyWaiting() = 0;
+  // Waits for the next key with a meaning (keys to be ignored are skipped).
+  virtual KeyMeaning readKey() = 0;
+  // Drops every key typed so far.
+  virtual void discardTypeAhead() = 0;
+  // Waits for any one key, without echo.
+  virtual void waitForAnyKey() = 0;
+
+  // -- Standard input and output ---------------------------------------------
+  // The next byte of standard input, or -1 at its end.
+  virtual int readInputByte() = 0;
+  // Buffered write to standard output; false once a write has failed.
+  virtual bool writeOutput(std::span<const std::uint8_t> bytes) = 0;
+  // Sends what is buffered; false once a write has failed.
+  virtual bool flushOutput() = 0;
+  // Why the failed write failed (strerror text).
+  virtual std::string outputFailure() const = 0;
+  // One line to standard error.
+  virtual void writeErrorLine(std::string_view line) = 0;
+
+  // -- Process ---------------------------------------------------------------
+  virtual void pause(std::chrono::milliseconds duration) = 0;
+  // Shows the screen a last time, gives back the terminal and ends.
+  [[noreturn]] virtual void exitProcess(int code) = 0;
+};
+
+}  // namespace zb::platform
