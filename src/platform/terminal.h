@@ -1,0 +1,67 @@
+// The real platform: the screen on the controlling terminal when standard
+// input or output is one, keys through the keyboard decoder, the standard
+// handles, the process.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
+#include "platform/standard_streams.h"
+
+namespace zb::platform {
+
+class TerminalPlatform final : public Platform {
+ public:
+  explicit TerminalPlatform(const char* const* environment);
+
+  bool inputIsTerminal() const override { return inputIsTerminal_; }
+  bool outputIsTerminal() const override { return outputIsTerminal_; }
+  const char* const* environment() const override { return environment_; }
+
+  bool openScreen(Geometry& geometry) override;
+  VideoMemory& video() override { return video_; }
+  void setCursor(const CursorState& cursor) override { cursor_ = cursor; }
+  void bell() override { bellPending_ = true; }
+
+  bool keyWaiting() override;
+  KeyMeaning readKey() override;
+  void discardTypeAhead() override;
+  void waitForAnyKey() override;
+
+  int readInputByte() override;
+  bool writeOutput(std::span<const std::uint8_t> bytes) override { return output_.write(bytes); }
+  bool flushOutput() override { return output_.flush(); }
+  std::string outputFailure() const override { return output_.failure(); }
+  void writeErrorLine(std::string_view line) override;
+
+  void pause(std::chrono::milliseconds duration) override;
+  [[noreturn]] void exitProcess(int code) override;
+
+ private:
+  // Shows what changed since the last time, in one write.
+  void show();
+  // Waits until the terminal has sent something or a partial key sequence
+  // times out; handles repaint requests meanwhile. False on a time-out.
+  bool waitForInput(std::optional<int> timeoutMilliseconds);
+  [[noreturn]] void terminalGone();
+
+  const char* const* environment_;
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  int ttyFd_ = -1;
+  bool screenShown_ = false;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::optional<KeyMeaning> peeked_;  // a key keyWaiting() has already decoded
+  VideoMemory video_;
+  CursorState cursor_;
+  bool bellPending_ = false;
+  Renderer renderer_;
+  std::string frame_;
+  OutputBuffer output_;
+};
+
+}  // namespace zb::platform

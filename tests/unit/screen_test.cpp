@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/runtime.h"
+#include "console/screen.h"
+#include "support/fake_platform.h"
+
+namespace zb::console {
+namespace {
+
+using testing::FakePlatform;
+using testing::ProcessExit;
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void attach(bool outputIsRedirected = false) {
+    attachForTest(fake, false, outputIsRedirected);
+    clearScreen();
+  }
+  void SetUp() override { attach(); }
+
+  // The cursor record as (row, column).
+  std::pair<int, int> cursor() const { return {screenState().row, screenState().column}; }
+
+  FakePlatform fake;
+};
+
+TEST_F(ScreenTest, ClearBlanksWindowAndBottomRowInTheAttributeInForce) {
+  printText("text", PrintSeparator::Semicolon);
+  setColor({9, 1});
+  clearScreen();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(fake.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(fake.attributeAt(row, 1), 0x19) << row;
+    EXPECT_EQ(fake.attributeAt(row, 80), 0x19) << row;
+  }
+  EXPECT_EQ(cursor(), std::make_pair(1, 1));
+  EXPECT_FALSE(fake.cursor.visible);
+}
+
+TEST_F(ScreenTest, ItemFillingTheLineEndsItWithOneLineBreak) {
+  printText(std::string(80, 'x'), PrintSeparator::EndOfStatement);
+  EXPECT_EQ(cursor(), std::make_pair(2, 1));
+  printText("next", PrintSeparator::Semicolon);
+  EXPECT_EQ(fake.rowText(2).substr(0, 4), "next");
+}
+
+TEST_F(ScreenTest, AfterTheLastColumnTheNextItemStartsOnTheNextRow) {
+  printText(std::string(80, 'x'), PrintSeparator::Semicolon);
+  EXPECT_EQ(cursor(), std::make_pair(1, 81));  // the wrap is pending
+  printText("ab", PrintSeparator::Semicolon);
+  EXPECT_EQ(fake.rowText(2).substr(0, 2), "ab");
+  EXPECT_EQ(cursor(), std::make_pair(2, 3));
+}
+
+TEST_F(ScreenTest, EmptyItemAtAPendingWrapMakesExactlyOneNewLine) {
+  printText(std::string(80, 'x'), PrintSeparator::Semicolon);
+  printText("", PrintSeparator::EndOfStatement);
+  EXPECT_EQ(cursor(), std::make_pair(2, 1));
+}
+
+TEST_F(ScreenTest, AnItemIsPlacedWholeOrStartsANewLine) {
+  struct Case {
+    int startColumn;
+    int expectedRow;
+    int expectedStartColumn;
+  };
+  for (Case c : {Case{77, 1, 77}, Case{78, 2, 1}}) {
+    attach();
+    moveCursor(1, c.startColumn);
+    printText(" 15 ", PrintSeparator::Semicolon);
+    EXPECT_EQ(fake.rowText(c.expectedRow).substr(static_cast<std::size_t>(c.expectedStartColumn - 1), 4),
+              " 15 ")
+        << c.startColumn;
+  }
+}
+
+TEST_F(ScreenTest, LongTextWrapsFromColumnOneAfterANewLineIfNeeded) {
+  const std::string text = std::string(80, 'a') + std::string(20, 'b');
+  printText(text, PrintSeparator::Semicolon);
+  EXPECT_EQ(fake.rowText(1), std::string(80, 'a'));
+  EXPECT_EQ(fake.rowText(2), std::string(20, 'b') + std::string(60, ' '));
+  EXPECT_EQ(cursor(), std::make_pair(2, 21));
+
+  attach();
+  moveCursor(1, 5);
+  printText(text, PrintSeparator::Semicolon);
+  EXPECT_EQ(fake.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(fake.rowText(2), std::string(80, 'a'));
+  EXPECT_EQ(fake.rowText(3).substr(0, 21), std::string(20, 'b') + ' ');
+}
+
+TEST_F(ScreenTest, NewLineOnTheWindowBottomScrollsTheWindowOnly) {
+  for (int row = 1; row <= 24; ++row) {
+    printText("row " + std::to_string(row), row < 24 ? PrintSeparator::EndOfStatement
+                                                      : PrintSeparator::Semicolon);
+  }
+  showFunctionKeyLine(true);  // something on row 25 that must not move
+  const std::string bottomRow = fake.rowText(25);
+  setColor({14});
+  newLine();
+  EXPECT_EQ(fake.rowText(1).substr(0, 6), "row 2 ");
+  EXPECT_EQ(fake.rowText(23).substr(0, 6), "row 24");
+  EXPECT_EQ(fake.rowText(24), std::string(80, ' '));
+  EXPECT_EQ(fake.attributeAt(24, 1), 0x0E);
+  EXPECT_EQ(fake.rowText(25), bottomRow);
+  EXPECT_EQ(cursor(), std::make_pair(24, 1));
+}
+
+TEST_F(ScreenTest, NewLineAboveTheWindowBottomOnlyMovesDown) {
+  printText("x", PrintSeparator::EndOfStatement);
+  EXPECT_EQ(cursor(), std::make_pair(2, 1));
+  EXPECT_EQ(fake.rowText(1).substr(0, 2), "x ");
+}
+
+TEST_F(ScreenTest, CommaMovesToTheNextPrintZoneOrEndsTheLine) {
+  struct Case {
+    int columnAfterItem;
+    std::pair<int, int> expected;
+  };
+  for (Case c : {Case{11, {1, 15}}, Case{15, {1, 29}}, Case{56, {1, 57}}, Case{57, {2, 1}},
+                 Case{70, {2, 1}}}) {
+    attach();
+    moveCursor(1, c.columnAfterItem - 1);
+    printText("x", PrintSeparator::Comma);
+    EXPECT_EQ(cursor(), c.expected) << c.columnAfterItem;
+  }
+}
+
+TEST_F(ScreenTest, SetColorGivesTheAttributeOfForegroundBackgroundAndBlink) {
+  struct Case {
+    std::optional<int> foreground, background;
+    TextAttribute expected;
+  };
+  for (Case c : {Case{14, std::nullopt, 0x0E}, Case{7, std::nullopt, 0x07},
+                 Case{9, std::nullopt, 0x09}, Case{12, std::nullopt, 0x0C},
+                 Case{20, std::nullopt, 0x84}, Case{std::nullopt, 12, 0x47},
+                 Case{31, 15, 0xFF}}) {
+    attach();
+    setColor({c.foreground, c.background});
+    EXPECT_EQ(screenState().textAttribute, c.expected);
+  }
+  setColor({std::nullopt, std::nullopt, 3});
+  EXPECT_EQ(screenState().border, 3);
+  EXPECT_EQ(screenState().textAttribute, 0xFF);
+}
+
+TEST_F(ScreenTest, InvalidColorsRaiseIllegalFunctionCallAndChangeNothing) {
+  setColor({14, 1});
+  using Arguments = std::initializer_list<std::optional<int>>;
+  const std::vector<Arguments> invalid{
+      {32}, {std::nullopt, 16}, {-1}, {std::nullopt, std::nullopt, 16}, {256},
+      {}, {std::nullopt}, {1, 2, 3, 4}, {std::nullopt, std::nullopt, -5}, {3, 16}};
+  for (const Arguments& arguments : invalid) {
+    ErrorTrap trap;
+    try {
+      setColor(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const TrappedError& e) {
+      EXPECT_EQ(e.code, error::illegalFunctionCall);
+    }
+    EXPECT_EQ(screenState().foreground, 14);
+    EXPECT_EQ(screenState().background, 1);
+    EXPECT_EQ(screenState().textAttribute, 0x1E);
+  }
+}
+
+TEST_F(ScreenTest, LineInputModeShowsControlBytesAsGlyphs) {
+  setLineInputMode(true);
+  putChar(0x01);
+  putChar(0x1B);
+  setLineInputMode(false);
+  EXPECT_EQ(fake.rowText(1).substr(0, 2), "\x01\x1B");
+  EXPECT_EQ(cursor(), std::make_pair(1, 3));
+}
+
+TEST_F(ScreenTest, CursorIsShownInTheShapeAskedAndInTheLastColumnWhenAWrapIsPending) {
+  printText(std::string(80, 'x'), PrintSeparator::Semicolon);
+  showCursor(insertCursorShape);
+  EXPECT_EQ(fake.cursor, (platform::CursorState{1, 80, true, platform::CursorShape::Block}));
+  hideCursor();
+  EXPECT_FALSE(fake.cursor.visible);
+  const std::size_t calls = fake.cursorHistory.size();
+  printText("more text", PrintSeparator::EndOfStatement);
+  EXPECT_EQ(fake.cursorHistory.size(), calls) << "no cursor calls while printing hidden";
+  showCursor(normalCursorShape);
+  EXPECT_EQ(fake.cursor, (platform::CursorState{3, 1, true, platform::CursorShape::Underline}));
+}
+
+TEST_F(ScreenTest, FunctionKeyLineLabelsEveryEighthColumnAndIsBlankedAtTheEnd) {
+  moveCursor(9, 30);
+  showFunctionKeyLine(true);
+  EXPECT_EQ(fake.rowText(25), "1       2       3       4       5       6       7       8       "
+                              "9       10      ");
+  EXPECT_EQ(cursor(), std::make_pair(9, 30));
+  restoreScreenAtEnd();
+  EXPECT_EQ(fake.rowText(25), std::string(80, ' '));
+  EXPECT_EQ(fake.cursor, (platform::CursorState{9, 30, true, platform::CursorShape::TerminalDefault}));
+}
+
+class RedirectedScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override { attach(true); }
+};
+
+TEST_F(RedirectedScreenTest, LineEndsAreCarriageReturnLineFeed) {
+  printText("abc", PrintSeparator::EndOfStatement);
+  printText("", PrintSeparator::EndOfStatement);
+  putChar(0x0A);
+  putChar(0x00);
+  putChar(0x8E);
+  EXPECT_EQ(fake.output, "abc\r\n\r\n\r\n\x8E");
+  EXPECT_EQ(fake.rowText(1), std::string(80, ' ')) << "nothing on the screen";
+}
+
+TEST_F(RedirectedScreenTest, PlacementFollowsTheColumnOfWhatWasWritten) {
+  printText(std::string(74, 'a'), PrintSeparator::Semicolon);
+  EXPECT_EQ(screenState().redirectColumn, 75);
+  printText("0123456789", PrintSeparator::Semicolon);
+  EXPECT_EQ(fake.output, std::string(74, 'a') + "\r\n0123456789");
+
+  fake.output.clear();
+  printText("", PrintSeparator::EndOfStatement);
+  putChar('a');
+  putChar(0x09);
+  EXPECT_EQ(screenState().redirectColumn, 9);
+  printText("x", PrintSeparator::Comma);
+  EXPECT_EQ(screenState().redirectColumn, 15);
+  EXPECT_EQ(fake.output, "\r\na\tx     ");
+}
+
+}  // namespace
+}  // namespace zb::console
