@@ -58,7 +58,9 @@ void writeCellAtCursor(std::uint8_t c) {
   ++state.column;  // may reach width + 1: the wrap waits for the next byte
 }
 
-void putCharToStandardOutput(std::uint8_t c) {
+}  // namespace
+
+void printToStandardOutput(std::uint8_t c) {
   static constexpr std::array<std::uint8_t, 2> lineEnd{0x0D, 0x0A};
   if (c == 0x00) return;
   if (c == 0x0D || c == 0x0A) {
@@ -74,6 +76,8 @@ void putCharToStandardOutput(std::uint8_t c) {
     state.redirectColumn = std::min(state.redirectColumn + 1, 255);
   }
 }
+
+namespace {
 
 bool standardOutputTakesPrinting() { return outputRedirected() && !state.lineInputMode; }
 
@@ -163,7 +167,7 @@ void printText(std::string_view text, PrintSeparator separator) { placeItem(text
 void putChar(std::uint8_t c) {
   prepareForFirstUse();
   if (standardOutputTakesPrinting()) {
-    putCharToStandardOutput(c);
+    printToStandardOutput(c);
     return;
   }
   if (c == 0x0D) {

@@ -64,6 +64,9 @@ void placeItem(std::string_view item, PrintSeparator separator);
 bool fitsOnLine(int length);
 
 void putChar(std::uint8_t c);
+// What putChar does with a byte when standard output is not the console:
+// CR LF line ends, no zero bytes, `redirectColumn` kept.
+void printToStandardOutput(std::uint8_t c);
 void newLine();
 
 void setLineInputMode(bool on);

@@ -46,6 +46,7 @@ bool FakePlatform::keyWaiting() {
 platform::KeyMeaning FakePlatform::readKey() {
   // A script that runs out of keys would make the program wait for ever:
   // end it the way a closed terminal does.
+  if (onReadKey) onReadKey();
   if (keys.empty()) exitProcess(129);
   ++keyReads;
   platform::KeyMeaning key = keys.front();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class FakePlatform : public platform::Platform {
   // Keys read before this many readKey calls count as already typed:
   // keyWaiting() reports true only for keys at index < typedAhead.
   std::size_t typedAhead = static_cast<std::size_t>(-1);
+  // Called at every key read, before the key is taken (for invariants).
+  std::function<void()> onReadKey;
 
   void typeText(std::string_view text);
 

@@ -1,0 +1,323 @@
+#include "e2e/terminal_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace zb::e2e {
+
+namespace {
+
+// ANSI colour numbers back to the PC's colour order.
+constexpr std::array<int, 8> pcColourOfAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendUtf8(std::uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+[[noreturn]] void execProgram(const std::vector<std::string>& environment) {
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(programPath()), nullptr};
+  execve(programPath(), argv, envp.data());
+  _exit(127);
+}
+
+std::vector<std::string> baseEnvironment(const std::string& term,
+                                         const std::vector<std::string>& extra) {
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "TERM=" + term, "LANG=C.UTF-8"};
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+const char* programPath() { return ZEITBOGEN_BINARY; }
+
+TerminalSession::TerminalSession(SessionOptions options) {
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  std::vector<std::string> environment = baseEnvironment(options.term, options.extraEnvironment);
+
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  if (child_ == 0) {
+    if (options.stdoutFile) {
+      int fd = ::open(options.stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDOUT_FILENO);
+      ::close(fd);
+    }
+    if (options.stdinFile) {
+      int fd = ::open(options.stdinFile->c_str(), O_RDONLY);
+      dup2(fd, STDIN_FILENO);
+      ::close(fd);
+    }
+    execProgram(environment);
+  }
+  tcgetattr(master_, &modeAtStart_);
+
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  callbacks_.settermprop = &TerminalSession::onSetTermProp;
+  callbacks_.bell = &TerminalSession::onBell;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+TerminalSession::~TerminalSession() {
+  if (child_ > 0 && !exitCode_) {
+    kill(child_, SIGKILL);
+    int status;
+    waitpid(child_, &status, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (vterm_) vterm_free(vterm_);
+}
+
+int TerminalSession::onSetTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto* session = static_cast<TerminalSession*>(self);
+  if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible_ = value->boolean;
+  if (prop == VTERM_PROP_CURSORSHAPE) session->cursorShape_ = value->number;
+  return 1;
+}
+
+int TerminalSession::onBell(void* self) {
+  ++static_cast<TerminalSession*>(self)->bells_;
+  return 1;
+}
+
+void TerminalSession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void TerminalSession::signal(int signal) { kill(child_, signal); }
+
+void TerminalSession::hangUp() {
+  ::close(master_);
+  master_ = -1;
+  outputEnded_ = true;
+}
+
+bool TerminalSession::pump(std::chrono::milliseconds wait) {
+  if (outputEnded_) return false;
+  struct pollfd descriptor {master_, POLLIN, 0};
+  int ready = ::poll(&descriptor, 1, static_cast<int>(wait.count()));
+  if (ready <= 0) return true;
+  std::array<char, 8192> buffer;
+  ssize_t count = ::read(master_, buffer.data(), buffer.size());
+  if (count <= 0) {
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    outputEnded_ = true;  // EIO: every holder of the terminal's other side has closed it
+    return false;
+  }
+  bytesReceived_ += static_cast<std::size_t>(count);
+  received_.append(buffer.data(), static_cast<std::size_t>(count));
+  vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(count));
+  return true;
+}
+
+bool TerminalSession::waitUntil(const std::function<bool()>& condition,
+                                std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!pump(std::chrono::milliseconds(20)) && outputEnded_) return condition();
+  }
+}
+
+bool TerminalSession::waitForText(int row, std::string_view wanted, int column) {
+  return waitUntil([&] {
+    std::string line = rowText(row);
+    // rowText is UTF-8: compare from the column's byte offset.
+    std::string prefix = text(row, 1, column - 1);
+    return line.compare(prefix.size(), wanted.size(), wanted) == 0;
+  });
+}
+
+void TerminalSession::settle(std::chrono::milliseconds quiet) {
+  auto deadline = std::chrono::steady_clock::now() + quiet;
+  while (std::chrono::steady_clock::now() < deadline && pump(std::chrono::milliseconds(20))) {
+  }
+}
+
+std::optional<int> TerminalSession::waitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!exitCode_) {
+    int status;
+    pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      exitCode_ = exitCodeOf(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (!pump(std::chrono::milliseconds(20))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  while (pump(std::chrono::milliseconds(50))) {
+  }
+  return exitCode_;
+}
+
+std::string TerminalSession::text(int row, int column, int length) const {
+  std::string out;
+  for (int c = column; c < column + length; ++c) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
+    if (cell.chars[0] == 0) {
+      out += ' ';
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      appendUtf8(cell.chars[i], out);
+    }
+  }
+  return out;
+}
+
+std::string TerminalSession::rowText(int row) const {
+  int rows, columns;
+  vterm_get_size(vterm_, &rows, &columns);
+  return text(row, 1, columns);
+}
+
+std::string TerminalSession::screenDump() const {
+  int rows, columns;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string dump;
+  for (int row = 1; row <= rows; ++row) {
+    dump += std::to_string(row) + (row < 10 ? " |" : "|") + rowText(row) + "|\n";
+  }
+  dump += "cursor " + std::to_string(cursorRow()) + "," + std::to_string(cursorColumn()) +
+          (cursorVisible_ ? " visible" : " hidden") + "\n";
+  return dump;
+}
+
+int TerminalSession::foreground(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
+  int index = cell.fg.indexed.idx;
+  return pcColourOfAnsiColour[index & 7] + (index >= 8 ? 8 : 0);
+}
+
+int TerminalSession::background(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
+  return pcColourOfAnsiColour[cell.bg.indexed.idx & 7];
+}
+
+bool TerminalSession::blink(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.blink;
+}
+
+int TerminalSession::cursorRow() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+int TerminalSession::cursorColumn() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+struct termios TerminalSession::terminalMode() const {
+  struct termios mode {};
+  tcgetattr(master_, &mode);
+  return mode;
+}
+
+RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
+                            std::string stdoutPath) {
+  char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
+  int inputFd = mkstemp(inputPath);
+  if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
+    throw std::runtime_error("cannot write the input file");
+  }
+  ::close(inputFd);
+  char outputPath[] = "/tmp/zeitbogen-output-XXXXXX";
+  int outputFd = mkstemp(outputPath);
+  ::close(outputFd);
+  char errorPath[] = "/tmp/zeitbogen-error-XXXXXX";
+  int errorFd = mkstemp(errorPath);
+  ::close(errorFd);
+  std::string outputTarget = stdoutPath.empty() ? outputPath : stdoutPath;
+
+  std::vector<std::string> environment = baseEnvironment("xterm-256color", extraEnvironment);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();  // no controlling terminal: /dev/tty cannot be opened
+    int in = ::open(inputPath, O_RDONLY);
+    int out = ::open(outputTarget.c_str(), O_WRONLY | O_TRUNC);
+    int err = ::open(errorPath, O_WRONLY | O_TRUNC);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execProgram(environment);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RedirectedRun run;
+  run.exitCode = exitCodeOf(status);
+  if (stdoutPath.empty()) run.output = readFile(outputPath);
+  run.errorOutput = readFile(errorPath);
+  unlink(inputPath);
+  unlink(outputPath);
+  unlink(errorPath);
+  return run;
+}
+
+}  // namespace zb::e2e

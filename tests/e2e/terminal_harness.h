@@ -1,0 +1,104 @@
+// Runs the built program in a pseudo-terminal of a chosen size, feeds what
+// it writes into libvterm (a real terminal emulator) and reads back cells,
+// colours and the cursor. Keys are sent as a terminal sends them.
+#pragma once
+
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zb::e2e {
+
+struct SessionOptions {
+  int columns = 80;
+  int rows = 25;
+  std::string term = "xterm-256color";
+  std::vector<std::string> extraEnvironment;  // "NAME=value"
+  std::optional<std::string> stdoutFile;      // standard output to this file
+  std::optional<std::string> stdinFile;       // standard input from this file
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(SessionOptions options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void send(std::string_view bytes);
+  void signal(int signal);
+  // Closes the terminal's master side, as a closed terminal window does.
+  void hangUp();
+
+  // Reads the program's output until the condition holds (true) or the
+  // time runs out or the program has ended and said everything (false).
+  bool waitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool waitForText(int row, std::string_view text, int column = 1);
+  // Gives the program time to answer, then reads what it wrote (for checks
+  // that something does not happen).
+  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+
+  // The program's exit code, or 128 + the signal that ended it; none when
+  // it has not ended in time.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // -- The terminal's screen (1-based rows and columns) ------------------------
+  std::string rowText(int row) const;  // UTF-8, trailing blanks included
+  std::string text(int row, int column, int length) const;
+  int foreground(int row, int column) const;  // PC colour number 0-15
+  int background(int row, int column) const;  // PC colour number 0-7
+  bool blink(int row, int column) const;
+  int cursorRow() const;
+  int cursorColumn() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }  // VTERM_PROP_CURSORSHAPE_*
+  int bells() const { return bells_; }
+  std::size_t bytesReceived() const { return bytesReceived_; }
+  std::string screenDump() const;  // every row, for failure messages
+
+  // The terminal's mode as the program's side of the terminal has it.
+  struct termios terminalMode() const;
+  const struct termios& modeAtStart() const { return modeAtStart_; }
+  std::string received() const { return received_; }
+
+ private:
+  // Reads what is there, waiting at most the given time; false at the end.
+  bool pump(std::chrono::milliseconds wait);
+  static int onSetTermProp(VTermProp prop, VTermValue* value, void* self);
+  static int onBell(void* self);
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> exitCode_;
+  bool outputEnded_ = false;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool cursorVisible_ = true;
+  int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int bells_ = 0;
+  std::size_t bytesReceived_ = 0;
+  std::string received_;
+  struct termios modeAtStart_ {};
+};
+
+// Runs the program with standard input and output redirected to files (no
+// terminal), returning its exit code and the exact bytes it wrote.
+struct RedirectedRun {
+  int exitCode = -1;
+  std::string output;
+  std::string errorOutput;
+};
+RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
+                            std::string stdoutPath = "");
+
+// The program's path.
+const char* programPath();
+
+}  // namespace zb::e2e

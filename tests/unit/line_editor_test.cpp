@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/runtime.h"
+#include "console/screen.h"
+#include "support/fake_platform.h"
+
+namespace zb::console {
+namespace {
+
+using platform::KeyMeaning;
+using testing::FakePlatform;
+using testing::ProcessExit;
+
+namespace key {
+KeyMeaning extended(std::uint8_t scanCode) { return *platform::meaningOfExtendedKey(scanCode); }
+KeyMeaning control(char letter) {
+  return platform::meaningOfCharacterByte(static_cast<std::uint8_t>(letter - '@'));
+}
+const KeyMeaning enter = platform::editCode(0x0D);
+const KeyMeaning backspace = platform::editCode(0x08);
+const KeyMeaning tab = platform::editCode(0x09);
+const KeyMeaning escape = platform::meaningOfCharacterByte(0x1B);
+const KeyMeaning home = extended(platform::scan::home);
+const KeyMeaning end = extended(platform::scan::end);
+const KeyMeaning left = extended(platform::scan::left);
+const KeyMeaning right = extended(platform::scan::right);
+const KeyMeaning insert = extended(platform::scan::insert);
+const KeyMeaning del = extended(platform::scan::del);
+const KeyMeaning up = extended(platform::scan::up);
+const KeyMeaning down = extended(platform::scan::down);
+const KeyMeaning ctrlLeft = extended(platform::scan::ctrlLeft);
+const KeyMeaning ctrlRight = extended(platform::scan::ctrlRight);
+}  // namespace key
+
+constexpr std::string_view prompt = "          Stunden ....... ";
+
+// A line typed after the dialogue's prompt on an 80x25 screen.
+class LineEditorTest : public ::testing::Test {
+ protected:
+  void start(bool inputIsRedirected = false, bool outputIsRedirected = false) {
+    fake = FakePlatform();
+    attachForTest(fake, inputIsRedirected, outputIsRedirected);
+    resetLineEditorForTest();
+    clearScreen();
+    moveCursor(9, 1);
+    for (char c : prompt) putChar(static_cast<std::uint8_t>(c));
+  }
+  void SetUp() override {
+    start();
+    fake.typedAhead = 0;  // every key typed after the previous one was shown
+  }
+
+  void type(std::string_view text) { fake.typeText(text); }
+  void press(KeyMeaning k, int times = 1) {
+    for (int i = 0; i < times; ++i) fake.keys.push_back(k);
+  }
+
+  std::string read() {
+    std::span<const std::uint8_t> text = readLine();
+    return std::string(text.begin(), text.end());
+  }
+  int readExpectingExit() {
+    try {
+      readLine();
+    } catch (const ProcessExit& exit) {
+      return exit.code;
+    }
+    ADD_FAILURE() << "the line editor returned";
+    return -1;
+  }
+  std::string typed(int row = 9, int column = 27, int length = 20) const {
+    return fake.rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                    static_cast<std::size_t>(length));
+  }
+  std::pair<int, int> cursor() const { return {screenState().row, screenState().column}; }
+
+  FakePlatform fake;
+};
+
+TEST_F(LineEditorTest, TypedTextIsEchoedAfterThePromptAndHandedBack) {
+  type("12.5");
+  press(key::enter);
+  EXPECT_EQ(read(), "12.5");
+  EXPECT_EQ(typed(9, 27, 5), "12.5 ");
+  EXPECT_EQ(fake.attributeAt(9, 27), 0x07);
+  EXPECT_EQ(cursor(), std::make_pair(9, 31));
+  EXPECT_FALSE(screenState().lineInputMode);
+  EXPECT_EQ(fake.bells, 0);
+}
+
+TEST_F(LineEditorTest, TheCursorShowsOnlyWhileWaitingInTheShapeOfTheMode) {
+  std::vector<platform::CursorState> atReads;
+  fake.onReadKey = [&] { atReads.push_back(fake.cursor); };
+  type("1");
+  press(key::insert);
+  type("2");
+  press(key::left);
+  press(key::enter);
+  read();
+  using platform::CursorShape;
+  ASSERT_EQ(atReads.size(), 5u);
+  EXPECT_EQ(atReads[0], (platform::CursorState{9, 27, true, CursorShape::Underline}));
+  EXPECT_EQ(atReads[1], (platform::CursorState{9, 28, true, CursorShape::Underline}));
+  EXPECT_EQ(atReads[2], (platform::CursorState{9, 28, true, CursorShape::Block}));
+  EXPECT_EQ(atReads[3], (platform::CursorState{9, 29, true, CursorShape::Block}));
+  EXPECT_EQ(atReads[4], (platform::CursorState{9, 28, true, CursorShape::Underline}))
+      << "cursor left switches insert mode off";
+  EXPECT_FALSE(fake.cursor.visible);
+}
+
+TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
+  struct Case {
+    std::string name;
+    std::vector<KeyMeaning> keys;
+    std::string expected;
+  };
+  auto text = [](std::string_view s) {
+    std::vector<KeyMeaning> keys;
+    for (char c : s) keys.push_back(platform::character(static_cast<std::uint8_t>(c)));
+    return keys;
+  };
+  auto join = [](std::initializer_list<std::vector<KeyMeaning>> parts) {
+    std::vector<KeyMeaning> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+  };
+  const Case cases[] = {
+      {"backspace at index 0 deletes the first character",
+       join({text("abc"), {key::home, key::backspace}}), "bc"},
+      {"backspace on an empty line does nothing", {key::backspace}, ""},
+      {"backspace deletes before the cursor", join({text("abc"), {key::left, key::backspace}}),
+       "ac"},
+      {"del deletes under the cursor", join({text("abc"), {key::home, key::del}}), "bc"},
+      {"del at the end does nothing", join({text("abc"), {key::del}}), "abc"},
+      {"right at the end appends a blank", join({text("ab"), {key::right}}), "ab "},
+      {"typing overwrites", join({text("abc"), {key::home}, text("X")}), "Xbc"},
+      {"insert mode inserts", join({text("abc"), {key::home, key::insert}, text("XY")}), "XYabc"},
+      {"tab at index 3 enters 5 blanks", join({text("abc"), {key::tab}, text("x")}), "abc     x"},
+      {"tab at index 8 enters 8 blanks", join({text("12345678"), {key::tab}, text("x")}),
+       "12345678        x"},
+      {"Ctrl-E erases to the end", join({text("abcd"), {key::left, key::left, key::control('E')}}),
+       "ab"},
+      {"Esc erases the line", join({text("abcd"), {key::escape}, text("z")}), "z"},
+      {"Ctrl-A enters its byte", join({text("1"), {key::control('A')}}), "1\x01"},
+      {"word left goes to the start of the word",
+       join({text("12 abc, de"), {key::ctrlLeft, key::ctrlLeft}, text("X")}), "12 Xbc, de"},
+      {"word right goes to the next word",
+       join({text("12 abc, de"), {key::home, key::ctrlRight, key::ctrlRight}, text("X")}),
+       "12 abc, Xe"},
+      {"Ctrl-J does nothing but switch insert mode off",
+       join({text("ab"), {key::home, key::insert, key::control('J')}, text("X")}), "Xb"},
+  };
+  for (const Case& c : cases) {
+    start();
+    fake.typedAhead = 0;
+    fake.keys.assign(c.keys.begin(), c.keys.end());
+    press(key::enter);
+    EXPECT_EQ(read(), c.expected) << c.name;
+    EXPECT_EQ(typed(9, 27, static_cast<int>(c.expected.size()) + 1), c.expected + " ") << c.name;
+  }
+}
+
+TEST_F(LineEditorTest, EscBlanksTheTextAndReturnsToTheFirstColumnAfterThePrompt) {
+  type("123456");
+  std::vector<std::pair<int, int>> cursors;
+  fake.onReadKey = [&] { cursors.push_back(cursor()); };
+  press(key::escape);
+  press(key::enter);
+  EXPECT_EQ(read(), "");
+  EXPECT_EQ(typed(9, 27, 8), "        ");
+  EXPECT_EQ(cursors.back(), std::make_pair(9, 27));
+}
+
+TEST_F(LineEditorTest, KeysWithoutMeaningBeepAndFunctionKeysAreSilent) {
+  press(key::up);
+  press(key::down);
+  press(key::extended(platform::scan::pageUp));
+  press(key::extended(platform::scan::altA));
+  press(key::control('G'));
+  EXPECT_EQ(fake.bells, 0);
+  for (std::uint8_t f = platform::scan::f1; f <= platform::scan::f10; ++f) press(key::extended(f));
+  press(key::extended(platform::scan::f11));
+  press(key::extended(platform::scan::f12));
+  press(key::enter);
+  EXPECT_EQ(read(), "");
+  EXPECT_EQ(fake.bells, 5);
+}
+
+TEST_F(LineEditorTest, TheLongestLineRefusesOneMoreCharacterAndATabThatDoesNotFit) {
+  type(std::string(255, 'x'));
+  type("y");
+  press(key::enter);
+  std::string line = read();
+  EXPECT_EQ(line, std::string(255, 'x'));
+  EXPECT_EQ(fake.bells, 1);
+
+  start();
+  fake.typedAhead = 0;
+  type(std::string(250, 'x'));
+  press(key::tab);  // 6 blanks do not fit in 5 places
+  type("abcde");
+  press(key::enter);
+  EXPECT_EQ(read(), std::string(250, 'x') + "abcde");
+  EXPECT_EQ(fake.bells, 1);
+}
+
+TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitIsRefusedWhole) {
+  fake.typedAhead = static_cast<std::size_t>(-1);
+  type(std::string(200, '7'));
+  press(key::enter);
+  EXPECT_EQ(read(), std::string(200, '7'));
+  EXPECT_EQ(fake.bells, 0);
+
+  start();
+  type(std::string(256, 'x'));  // the 16th batch would make the line 256 long
+  press(key::enter);
+  EXPECT_EQ(read(), std::string(240, 'x'));
+  EXPECT_EQ(fake.bells, 1);
+}
+
+TEST_F(LineEditorTest, FunctionKeyLineIsShownAndBlankedWithoutTouchingTheLine) {
+  type("12");
+  std::vector<std::pair<int, int>> cursors;
+  std::vector<std::string> bottomRows;
+  fake.onReadKey = [&] {
+    cursors.push_back(cursor());
+    bottomRows.push_back(fake.rowText(25));
+  };
+  press(key::control('T'));
+  press(key::control('T'));
+  press(key::enter);
+  EXPECT_EQ(read(), "12");
+  ASSERT_EQ(bottomRows.size(), 5u);
+  EXPECT_EQ(bottomRows[3],
+            "1       2       3       4       5       6       7       8       9       10      ");
+  EXPECT_EQ(bottomRows[4], std::string(80, ' '));
+  EXPECT_EQ(cursors[3], std::make_pair(9, 29));
+  EXPECT_EQ(cursors[4], std::make_pair(9, 29));
+}
+
+TEST_F(LineEditorTest, AValueEndingInTheLastColumnMovesTheCursorToTheNextRow) {
+  type(std::string(54, '1'));  // columns 27 to 80
+  std::vector<std::pair<int, int>> cursors;
+  fake.onReadKey = [&] { cursors.push_back(cursor()); };
+  press(key::enter);
+  read();
+  EXPECT_EQ(cursors.back(), std::make_pair(10, 1));
+  EXPECT_EQ(cursor(), std::make_pair(10, 1)) << "ENTER leaves the cursor on the next row";
+  putChar(0x0D);
+  EXPECT_EQ(cursor(), std::make_pair(11, 1)) << "one row is passed over";
+}
+
+TEST_F(LineEditorTest, EnterOnTheFirstOfTwoRowsContinuesFromThatRow) {
+  type(std::string(60, '1'));  // to column 6 of row 10
+  press(key::home);
+  press(key::enter);
+  EXPECT_EQ(read(), std::string(60, '1'));
+  EXPECT_EQ(cursor(), std::make_pair(9, 27));
+  EXPECT_EQ(typed(10, 1, 7), "111111 ") << "the rest of the line was written again";
+}
+
+TEST_F(LineEditorTest, BreakWritesBreakRightAfterTheTextAndEnds) {
+  type("12");
+  press(key::left);
+  press(key::control('C'));
+  EXPECT_EQ(readExpectingExit(), 130);
+  EXPECT_EQ(typed(9, 27, 10), "12*Break* ");
+  EXPECT_EQ(fake.rowText(10).substr(0, 31), "Hit any key to return to system");
+}
+
+TEST_F(LineEditorTest, ScrollingLineStaysConsistentOnTheWindowBottom) {
+  moveCursor(24, 1);
+  for (char c : prompt) putChar(static_cast<std::uint8_t>(c));
+  type(std::string(60, 'a'));
+  press(key::home);
+  type("b");
+  press(key::enter);
+  EXPECT_EQ(read(), "b" + std::string(59, 'a'));
+  EXPECT_EQ(typed(23, 27, 3), "baa");
+  EXPECT_EQ(typed(24, 1, 7), "aaaaaa ");
+}
+
+TEST_F(LineEditorTest, RandomKeysNeverBreakTheLineOrTheCursor) {
+  std::mt19937 random(20261222);
+  const std::vector<KeyMeaning> editing{
+      key::backspace, key::tab,   key::escape, key::home,    key::end,       key::left,
+      key::right,     key::insert, key::del,   key::ctrlLeft, key::ctrlRight, key::control('E'),
+      key::control('T'), key::control('J'), key::up, platform::withoutMeaning(),
+      platform::functionKey(3)};
+  for (int round = 0; round < 200; ++round) {
+    start();
+    fake.typedAhead = random() % 2 ? 0 : static_cast<std::size_t>(-1);
+    for (int i = 0; i < 400; ++i) {
+      if (random() % 3 == 0) {
+        press(editing[random() % editing.size()]);
+      } else {
+        fake.keys.push_back(platform::character(static_cast<std::uint8_t>(0x20 + random() % 0xE0)));
+      }
+    }
+    press(key::enter);
+    bool invariantsHeld = true;
+    fake.onReadKey = [&] {
+      const LineBuffer& line = lineBufferForTest();
+      const ScreenState& screen = screenState();
+      invariantsHeld = invariantsHeld && line.length >= 0 && line.length <= longestLine &&
+                       line.cursor >= 0 && line.cursor <= line.length && screen.row >= 1 &&
+                       screen.row <= screen.windowBottom && screen.column >= 1 &&
+                       screen.column <= screen.width;
+      // The editing cursor stands where its index lies after the prompt
+      // (while nothing scrolled).
+      int position = (9 - 1) * 80 + 26 + line.cursor;
+      if (position < 24 * 80) {
+        invariantsHeld = invariantsHeld && screen.row == position / 80 + 1 &&
+                         screen.column == position % 80 + 1;
+      }
+    };
+    std::string line = read();
+    ASSERT_TRUE(invariantsHeld) << "round " << round;
+    EXPECT_LE(line.size(), 255u);
+    EXPECT_EQ(line.find('\0'), std::string::npos);
+  }
+}
+
+class RedirectedInputTest : public LineEditorTest {
+ protected:
+  void SetUp() override { start(true, false); }
+  void input(std::string_view bytes) { fake.inputBytes.assign(bytes.begin(), bytes.end()); }
+};
+
+TEST_F(RedirectedInputTest, CarriageReturnLineFeedAndBothEndALineOnce) {
+  input("1\r2\r\n3\n\n4\r\r5");
+  EXPECT_EQ(read(), "1");
+  EXPECT_EQ(read(), "2");
+  EXPECT_EQ(read(), "3");
+  EXPECT_EQ(read(), "") << "an empty line";
+  EXPECT_EQ(read(), "4");
+  EXPECT_EQ(read(), "");
+  EXPECT_EQ(readExpectingExit(), 1);
+  EXPECT_EQ(typed(9, 27, 6), "12345 ") << "each line echoed where the last one ended";
+}
+
+TEST_F(RedirectedInputTest, ControlBytesEditAsTheirKeysDo) {
+  input("ab\bc\r12\t3\r\x1bxyz\x1bq\r9876\x02\x05\r");
+  EXPECT_EQ(read(), "ac");
+  EXPECT_EQ(read(), "12      3");
+  EXPECT_EQ(read(), "q");
+  EXPECT_EQ(read(), "");
+}
+
+TEST_F(RedirectedInputTest, LongLinesAreEnteredInBatchesUpToTheLimit) {
+  input(std::string(300, '5') + "\r");
+  // Batches of 16: the 16th to 18th do not fit and are refused whole; the
+  // last 12 characters still do.
+  EXPECT_EQ(read(), std::string(252, '5'));
+  EXPECT_EQ(fake.bells, 3);
+}
+
+TEST_F(RedirectedInputTest, EndOfInputReportsInputPastEndOfFile) {
+  start(true, true);
+  input("12");
+  EXPECT_EQ(readExpectingExit(), 1);
+  EXPECT_EQ(fake.output, std::string(prompt) +
+                             "\r\nInput past end of file in module TARVIN~1 at address 1F4A:0000\r\n");
+}
+
+TEST_F(RedirectedInputTest, BothRedirectedWriteTheFinishedLineOnce) {
+  start(true, true);
+  input("1\b23\r");
+  EXPECT_EQ(read(), "23");
+  EXPECT_EQ(fake.output, std::string(prompt) + "23");
+}
+
+TEST_F(LineEditorTest, RedirectedOutputGetsTheFinishedLineOnceAndTheScreenTheEcho) {
+  start(false, true);
+  fake.typedAhead = 0;
+  type("1x");
+  press(key::backspace);
+  type("5");
+  press(key::enter);
+  EXPECT_EQ(read(), "15");
+  EXPECT_EQ(fake.output, std::string(prompt) + "15");
+  EXPECT_EQ(typed(9, 1, 3), "15 ") << "the prompt went to standard output, not to the screen";
+}
+
+}  // namespace
+}  // namespace zb::console
