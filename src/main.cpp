@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "app/dialogue.h"
+#include "console/runtime.h"
+#include "platform/terminal.h"
+
+extern char** environ;
+
+int main() {
+  static zb::platform::TerminalPlatform platform(environ);
+  zb::console::startUp(platform, zb::app::runDialogue);
+}

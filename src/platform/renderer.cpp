@@ -52,6 +52,12 @@ std::string sgrOf(std::uint8_t attribute) {
 
 void Renderer::moveTo(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
+  // Within the row a step back or to the start is one byte.
+  if (row == row_ && column_ >= 1 && (column == column_ - 1 || column == 1)) {
+    out += column == 1 ? '\r' : '\b';
+    column_ = column;
+    return;
+  }
   out += "\x1b[";
   appendNumber(row, out);
   if (column != 1) {

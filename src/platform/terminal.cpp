@@ -1,0 +1,148 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/terminal_session.h"
+
+namespace zb::platform {
+
+TerminalPlatform::TerminalPlatform(const char* const* environment)
+    : environment_(environment),
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
+      output_(STDOUT_FILENO) {
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
+  if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open(inputIsTerminal_);
+  if (ttyFd_ >= 0 && inputIsTerminal_) {
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+  }
+}
+
+bool TerminalPlatform::openScreen(Geometry& geometry) {
+  if (ttyFd_ < 0) {
+    // Neither handle is a terminal: the screen exists in memory only.
+    geometry = Geometry{};
+  } else {
+    Geometry size = terminal_session::size();
+    std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
+    if (!fitting) return false;
+    geometry = *fitting;
+    screenShown_ = true;
+    renderer_.invalidate();
+  }
+  video_.setGeometry(geometry);
+  return true;
+}
+
+void TerminalPlatform::show() {
+  if (!screenShown_) return;
+  if (terminal_session::takeRepaintRequest()) renderer_.invalidate();
+  frame_.clear();
+  if (bellPending_) {
+    frame_ += '\a';
+    bellPending_ = false;
+  }
+  Geometry clip = terminal_session::size();
+  if (clip.width <= 0 || clip.height <= 0) clip = video_.geometry();
+  renderer_.render(video_, cursor_, clip, frame_);
+  if (!frame_.empty() && !writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
+}
+
+bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
+  for (;;) {
+    struct pollfd descriptor {ttyFd_, POLLIN, 0};
+    int ready = ::poll(&descriptor, 1, timeoutMilliseconds.value_or(-1));
+    if (ready < 0) {
+      if (errno != EINTR) terminalGone();
+      show();  // a resize or a resume asks for a full repaint
+      continue;
+    }
+    if (ready == 0) return false;
+    if (!keyboard_->readAvailable()) terminalGone();
+    return true;
+  }
+}
+
+bool TerminalPlatform::keyWaiting() {
+  if (!keyboard_) return false;
+  if (peeked_) return true;
+  if (!keyboard_->readAvailable()) terminalGone();
+  peeked_ = keyboard_->nextKey(false);
+  return peeked_.has_value();
+}
+
+KeyMeaning TerminalPlatform::readKey() {
+  if (!keyboard_) terminalGone();
+  for (;;) {
+    if (peeked_) {
+      KeyMeaning key = *peeked_;
+      peeked_.reset();
+      return key;
+    }
+    if (!keyboard_->readAvailable()) terminalGone();
+    if (std::optional<KeyMeaning> key = keyboard_->nextKey(false)) return *key;
+    // Keys typed ahead are taken without a frame; before a wait the person
+    // sees everything.
+    show();
+    if (!waitForInput(keyboard_->pendingWaitMilliseconds())) {
+      if (std::optional<KeyMeaning> key = keyboard_->nextKey(true)) return *key;
+    }
+  }
+}
+
+void TerminalPlatform::discardTypeAhead() {
+  if (!keyboard_) return;
+  peeked_.reset();
+  tcflush(ttyFd_, TCIFLUSH);
+  keyboard_->readAvailable();
+  keyboard_->discard();
+}
+
+void TerminalPlatform::waitForAnyKey() {
+  if (!keyboard_) return;
+  show();
+  for (;;) {
+    if (!keyboard_->readAvailable()) terminalGone();
+    if (keyboard_->nextAnyKey(false)) return;
+    if (!waitForInput(keyboard_->pendingWaitMilliseconds()) && keyboard_->nextAnyKey(true)) return;
+  }
+}
+
+int TerminalPlatform::readInputByte() {
+  show();  // the reader may wait for a person who should see the screen
+  return readStandardInputByte();
+}
+
+void TerminalPlatform::writeErrorLine(std::string_view line) {
+  std::string text(line);
+  // A terminal in raw mode does not turn a line feed into a line end.
+  text += isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n";
+  writeAllTo(STDERR_FILENO, text.data(), text.size());
+}
+
+void TerminalPlatform::pause(std::chrono::milliseconds duration) {
+  show();
+  std::this_thread::sleep_for(duration);
+}
+
+void TerminalPlatform::exitProcess(int code) {
+  show();
+  terminal_session::restore();
+  output_.flush();
+  _exit(code);
+}
+
+void TerminalPlatform::terminalGone() {
+  terminal_session::restore();
+  output_.flush();
+  _exit(128 + SIGHUP);
+}
+
+}  // namespace zb::platform
