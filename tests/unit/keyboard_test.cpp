@@ -1,0 +1,295 @@
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace zb::platform {
+
+static void PrintTo(const KeyMeaning& key, std::ostream* out) {
+  static constexpr const char* kinds[] = {"character", "editCode", "functionKey", "withoutMeaning"};
+  *out << kinds[static_cast<int>(key.kind)] << "(0x" << std::hex << int{key.value} << std::dec
+       << ")";
+}
+
+namespace {
+
+// The terminal's side of the keyboard: bytes written here are what the
+// Keyboard reads.
+class Pipe {
+ public:
+  Pipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+  }
+  ~Pipe() {
+    ::close(readEnd_);
+    closeWriteEnd();
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int readEnd() const { return readEnd_; }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(writeEnd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void closeWriteEnd() {
+    if (writeEnd_ >= 0) ::close(writeEnd_);
+    writeEnd_ = -1;
+  }
+
+ private:
+  int readEnd_ = -1;
+  int writeEnd_ = -1;
+};
+
+// Every key with a meaning that the terminal sends in `bytes`, read to the
+// end; a partial sequence left at the end counts as complete, as after the
+// wait.
+std::vector<KeyMeaning> keysSent(const char* term, std::string_view bytes) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), term);
+  pipe.send(bytes);
+  pipe.closeWriteEnd();
+  std::vector<KeyMeaning> keys;
+  bool open = true;
+  do {
+    open = keyboard.readAvailable();
+    while (std::optional<KeyMeaning> key = keyboard.nextKey(false)) keys.push_back(*key);
+  } while (open);
+  if (keyboard.pendingWaitMilliseconds()) {
+    while (std::optional<KeyMeaning> key = keyboard.nextKey(true)) keys.push_back(*key);
+  }
+  return keys;
+}
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  std::vector<KeyMeaning> expected;
+};
+
+// Runs each case with the terminal's terminfo entry and with none: the
+// result must not depend on the entry being installed.
+void expectKeys(const char* term, const std::vector<KeyCase>& cases) {
+  for (const char* name : {term, static_cast<const char*>(nullptr)}) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " with TERM=" + (name ? name : "(none)"));
+      EXPECT_EQ(keysSent(name, c.bytes), c.expected);
+    }
+  }
+}
+
+const KeyMeaning noMeaning = withoutMeaning();
+
+TEST(Keyboard, XtermKeys) {
+  const std::vector<KeyCase> cases{
+      {"printable characters",
+       "a Z~",
+       {character('a'), character(' '), character('Z'), character('~')}},
+      {"Enter, Ctrl-J, Tab", "\r\n\t", {editCode(0x0D), editCode(0x0A), editCode(0x09)}},
+      {"Backspace as 7Fh and as 08h", "\x7F\x08", {editCode(0x08), editCode(0x08)}},
+      {"Ctrl-C is the break", "\x03", {editCode(0x03)}},
+      {"control bytes entered as characters",
+       "\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A",
+       {character(0x01), character(0x04), character(0x0F), character(0x10), character(0x11),
+        character(0x13), character(0x16), character(0x17), character(0x18), character(0x19),
+        character(0x1A)}},
+      {"control bytes that are edit codes",
+       "\x02\x05\x06\x07\x0B\x0C\x0E\x12\x14\x15\x1C\x1D\x1E\x1F",
+       {editCode(0x02), editCode(0x05), editCode(0x06), editCode(0x07), editCode(0x0B),
+        editCode(0x0C), editCode(0x0E), editCode(0x12), editCode(0x14), editCode(0x15),
+        editCode(0x1C), editCode(0x1D), editCode(0x1E), editCode(0x1F)}},
+      {"NUL: Ctrl-2, Ctrl-@", std::string(1, '\0'), {noMeaning}},
+      {"UTF-8 text in code page 437",
+       "\xC3\x84\xC3\x9F\xC2\xA0",
+       {character(0x8E), character(0xE1), character(0xFF)}},
+      {"a character outside code page 437", "\xE2\x82\xAC", {noMeaning}},
+      {"picture glyphs enter their bytes, not control meanings",
+       "\xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82",
+       {character(0x01), character(0x1B), character(0x7F)}},
+      {"bytes that are not UTF-8", "\xC4x", {noMeaning, character('x')}},
+      {"arrows",
+       "\033[A\033[B\033[C\033[D",
+       {editCode(0x1E), editCode(0x1F), editCode(0x1C), editCode(0x1D)}},
+      {"arrows in keypad mode",
+       "\033OA\033OB\033OC\033OD",
+       {editCode(0x1E), editCode(0x1F), editCode(0x1C), editCode(0x1D)}},
+      {"Home and End in both forms",
+       "\033[H\033[F\033OH\033OF",
+       {editCode(0x0B), editCode(0x0E), editCode(0x0B), editCode(0x0E)}},
+      {"VT220 Find and Select", "\033[1~\033[4~", {editCode(0x0B), editCode(0x0E)}},
+      {"Ins and Del", "\033[2~\033[3~", {editCode(0x12), editCode(0x7F)}},
+      {"PgUp and PgDn", "\033[5~\033[6~", {noMeaning, noMeaning}},
+      {"Ctrl-Left, -Right, -End, -Home, -PgDn, -PgUp",
+       "\033[1;5D\033[1;5C\033[1;5F\033[1;5H\033[6;5~\033[5;5~",
+       {editCode(0x02), editCode(0x06), editCode(0x05), editCode(0x0C), editCode(0x1A), noMeaning}},
+      {"Shift leaves the grey keys as they are",
+       "\033[1;2D\033[1;2H\033[3;2~",
+       {editCode(0x1D), editCode(0x0B), editCode(0x7F)}},
+      {"Ctrl-Shift-Left is Ctrl-Left", "\033[1;6D", {editCode(0x02)}},
+      {"extended keys outside the table are ignored",
+       "\033[1;5A\033[1;3D\033[3;5~\033[5;3~\033[E",
+       {}},
+      {"F1 to F12 are silent function keys",
+       "\033OP\033OQ\033OR\033OS\033[15~\033[17~\033[18~\033[19~\033[20~\033[21~\033[23~\033[24~",
+       {functionKey(1), functionKey(2), functionKey(3), functionKey(4), functionKey(5),
+        functionKey(6), functionKey(7), functionKey(8), functionKey(9), functionKey(10),
+        functionKey(11), functionKey(12)}},
+      {"Shift-, Ctrl- and Alt-F-keys",
+       "\033[1;2P\033[15;5~\033[24;3~\033[1;3P\033[23;2~\033[21;6~",
+       {noMeaning, noMeaning, noMeaning, noMeaning, noMeaning, noMeaning}},
+      {"Shift-Tab", "\033[Z", {noMeaning}},
+      {"Alt-letters and Alt-digits",
+       "\033a\033Z\0331\0330\033-\033=",
+       {noMeaning, noMeaning, noMeaning, noMeaning, noMeaning, noMeaning}},
+      {"Alt with other keys is ignored", "\033;\033,\033\x7F", {}},
+      {"the keypad's Enter and digits",
+       "\033OM\033Op\033Oy",
+       {editCode(0x0D), character('0'), character('9')}},
+      {"unknown sequences and reports are ignored",
+       "\033[99~\033[200~\033[?5;10R\033[1;9Ax",
+       {character('x')}},
+      {"keys with modifiers in the CSI u form",
+       "\033[97;5u\033[54;5u\033[45;5u\033[50;5u\033[13;5u\033[127;5u\033[32;3u",
+       {character(0x01), editCode(0x1E), editCode(0x1F), noMeaning, editCode(0x0A), character(0x7F),
+        character(' ')}},
+  };
+  expectKeys("xterm-256color", cases);
+  expectKeys("xterm", cases);
+}
+
+TEST(Keyboard, RxvtKeys) {
+  expectKeys("rxvt",
+             {
+                 {"Home and End", "\033[7~\033[8~", {editCode(0x0B), editCode(0x0E)}},
+                 {"F1 and F12", "\033[11~\033[24~", {functionKey(1), functionKey(12)}},
+                 {"Ctrl-Home, -End, -PgDn, -PgUp",
+                  "\033[7^\033[8^\033[6^\033[5^",
+                  {editCode(0x0C), editCode(0x05), editCode(0x1A), noMeaning}},
+                 {"Ctrl-Shift-End and Ctrl-F1", "\033[8@\033[11^", {editCode(0x05), noMeaning}},
+                 {"Ctrl-Left and -Right", "\033Od\033Oc", {editCode(0x02), editCode(0x06)}},
+                 {"Ctrl-Up and -Down are ignored", "\033Oa\033Ob", {}},
+                 {"Alt-O and the next key stay two keys",
+                  "\033Oz\033O\033Oa",
+                  {noMeaning, character('z'), noMeaning}},
+             });
+}
+
+TEST(Keyboard, LinuxConsoleKeys) {
+  expectKeys("linux",
+             {
+                 {"F1 to F5",
+                  "\033[[A\033[[B\033[[C\033[[D\033[[E",
+                  {functionKey(1), functionKey(2), functionKey(3), functionKey(4), functionKey(5)}},
+                 {"F6 and F12", "\033[17~\033[24~", {functionKey(6), functionKey(12)}},
+                 {"Home, End, Ins, Del",
+                  "\033[1~\033[4~\033[2~\033[3~",
+                  {editCode(0x0B), editCode(0x0E), editCode(0x12), editCode(0x7F)}},
+             });
+}
+
+TEST(Keyboard, LoneEscapeIsEraseLineOnlyAfterTheWait) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  pipe.send("\033");
+  ASSERT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+  std::optional<int> wait = keyboard.pendingWaitMilliseconds();
+  ASSERT_TRUE(wait.has_value());
+  EXPECT_GT(*wait, 0);
+  EXPECT_EQ(keyboard.nextKey(true), editCode(0x15));
+  EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
+}
+
+TEST(Keyboard, SequencesSplitAcrossReadsAreOneKey) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  for (auto [first, rest, expected] :
+       {std::tuple{"\033", "[D", editCode(0x1D)}, std::tuple{"\033[1;", "5C", editCode(0x06)},
+        std::tuple{"\xC3", "\x84", character(0x8E)}}) {
+    SCOPED_TRACE(rest);
+    pipe.send(first);
+    ASSERT_TRUE(keyboard.readAvailable());
+    EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+    EXPECT_TRUE(keyboard.pendingWaitMilliseconds().has_value());
+    pipe.send(rest);
+    ASSERT_TRUE(keyboard.readAvailable());
+    EXPECT_EQ(keyboard.nextKey(false), expected);
+    EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
+  }
+}
+
+TEST(Keyboard, PastedTextArrivesAsOneCharacterKeyPerCharacter) {
+  std::string paste;
+  std::vector<KeyMeaning> expected;
+  for (int i = 0; i < 200; ++i) {
+    paste += static_cast<char>('0' + i % 10);
+    expected.push_back(character(static_cast<std::uint8_t>('0' + i % 10)));
+  }
+  EXPECT_EQ(keysSent("xterm-256color", paste), expected);
+
+  // More than the decoder holds at once, with two-byte characters across
+  // every boundary between reads.
+  std::string longPaste = "a";
+  std::vector<KeyMeaning> longExpected{character('a')};
+  for (int i = 0; i < 5000; ++i) {
+    longPaste += "\xC3\x84";
+    longExpected.push_back(character(0x8E));
+  }
+  EXPECT_EQ(keysSent("xterm-256color", longPaste), longExpected);
+}
+
+TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  pipe.send("ab");
+  pipe.closeWriteEnd();
+  keyboard.readAvailable();
+  EXPECT_FALSE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), character('a'));
+  EXPECT_EQ(keyboard.nextKey(false), character('b'));
+  EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+}
+
+TEST(Keyboard, DiscardDropsBufferedKeysAndWhatTheTerminalSentMeanwhile) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "rxvt");
+  pipe.send("\033Ozabc\033");  // Alt-O holds back the z; a partial Esc at the end
+  ASSERT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), withoutMeaning());
+  pipe.send("def");  // not read yet
+  keyboard.discard();
+  EXPECT_EQ(keyboard.nextKey(true), std::nullopt);
+  EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
+  pipe.send("x");
+  ASSERT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), character('x'));
+}
+
+TEST(Keyboard, AnyKeyCountsIgnoredKeysButNotReports) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  for (auto [bytes, force, counts] :
+       {std::tuple{"\033[1;5A", false, true},  // Ctrl-Up
+        std::tuple{"\033[99~", false, true}, std::tuple{"\033[?5;10R", false, false},
+        std::tuple{"\033", false, false}, std::tuple{"", true, true}}) {  // the Esc after the wait
+    SCOPED_TRACE(bytes);
+    pipe.send(bytes);
+    keyboard.readAvailable();
+    EXPECT_EQ(keyboard.nextAnyKey(force), counts);
+  }
+}
+
+}  // namespace
+}  // namespace zb::platform
