@@ -52,7 +52,9 @@ void TerminalPlatform::show() {
   Geometry clip = terminal_session::size();
   if (clip.width <= 0 || clip.height <= 0) clip = video_.geometry();
   renderer_.render(video_, cursor_, clip, frame_);
-  if (!frame_.empty() && !writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
+  if (frame_.empty()) return;
+  terminal_session::noteDrawn();
+  if (!writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
 }
 
 bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {

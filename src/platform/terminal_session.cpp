@@ -35,6 +35,7 @@ int ttyFd = -1;
 bool rawMode = false;
 struct termios savedMode;
 volatile std::sig_atomic_t restored = 0;
+volatile std::sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
 volatile std::sig_atomic_t repaintRequested = 0;
 
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -157,9 +158,11 @@ Geometry size() {
 void restore() {
   if (restored || ttyFd < 0) return;
   restored = 1;
-  writeAll(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
+  if (drawn) writeAll(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
   if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
 }
+
+void noteDrawn() { drawn = 1; }
 
 bool takeRepaintRequest() {
   if (!repaintRequested) return false;

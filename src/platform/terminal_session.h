@@ -29,6 +29,10 @@ Geometry size();
 // Async-signal-safe; does nothing the second time.
 void restore();
 
+// The program has drawn on the terminal: its colours and cursor are to be
+// given back.
+void noteDrawn();
+
 // Set by SIGWINCH and SIGCONT: the terminal has to be painted again.
 bool takeRepaintRequest();
 

@@ -22,3 +22,35 @@ TEST(StartUpScreen, TitleInYellowOnRowFourAndHeadingInLightGreyOnRowSeven) {
 
 }  // namespace
 }  // namespace zb::e2e
+
+namespace zb::e2e {
+namespace {
+
+bool sameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag;
+}
+
+TEST(StartUpScreen, TerminalOfTwentyFourRowsHoldsTheScreen) {
+  TerminalSession session(terminalOfSize(100, 24));
+  ASSERT_TRUE(session.waitForText(7, "          WERT IN STUNDEN")) << session.screenDump();
+  EXPECT_EQ(session.foreground(4, 11), 14);
+}
+
+TEST(StartUpScreen, TooSmallTerminalGivesTheInitializationError) {
+  TerminalSession session(terminalOfSize(30, 10));
+  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_EQ(session.received(), "\r\nError during run-time initialization\r\n");
+  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+}
+
+TEST(StartUpScreen, TerminalModeIsGivenBackAtTheEnd) {
+  TerminalSession session;
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(session.cursorVisible());
+  EXPECT_EQ(session.received().substr(session.received().size() - 15), "\x1b[0m\x1b[0 q\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace zb::e2e

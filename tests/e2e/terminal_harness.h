@@ -23,6 +23,13 @@ struct SessionOptions {
   std::optional<std::string> stdinFile;       // standard input from this file
 };
 
+inline SessionOptions terminalOfSize(int columns, int rows) {
+  SessionOptions options;
+  options.columns = columns;
+  options.rows = rows;
+  return options;
+}
+
 class TerminalSession {
  public:
   explicit TerminalSession(SessionOptions options = {});
