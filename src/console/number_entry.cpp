@@ -1,0 +1,73 @@
+#include "console/number_entry.h"
+
+#include <array>
+
+#include "console/line_editor.h"
+#include "console/screen.h"
+
+namespace zb::console {
+
+namespace {
+
+constexpr std::size_t mostItems = 16;
+
+struct KeptValues {
+  std::array<float, mostItems> values{};
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
+KeptValues kept;
+
+void putText(std::string_view text) {
+  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+}
+
+void endLine() {
+  putChar(0x0D);
+  // Typed at the console but written to standard output: the screen that
+  // showed the typing gets its own line end.
+  if (outputRedirected() && !inputRedirected()) newLine();
+}
+
+}  // namespace
+
+void beginInput(std::string_view prompt, const InputSpec& spec) {
+  for (;;) {
+    putText(prompt);  // as it stands: no fitting, no separator
+    if (!spec.has(InputFlag::NoQuestionMark)) putText("? ");
+    std::span<const std::uint8_t> line = readLine();
+    if (!spec.has(InputFlag::KeepLineOpen)) endLine();
+
+    const LineVerdict verdict = convertLine(line, spec, kept.values);
+    if (verdict.outcome == LineVerdict::Outcome::accepted) {
+      kept.count = spec.itemCount();
+      kept.next = 0;
+      return;
+    }
+    if (verdict.outcome == LineVerdict::Outcome::rejectedWithError) {
+      putChar(0x0D);
+      putText(messageText(static_cast<ErrorCode>(0x1000 + verdict.error))
+                  .value_or(*messageText(0x1000 + error::unprintable)));
+    }
+    putChar(0x0D);
+    putText(*messageText(error::redoFromStart));
+    putChar(0x0D);
+    kept = KeptValues{};
+  }
+}
+
+void storeSingle(float& variable) {
+  if (kept.next >= kept.count) raiseError(error::illegalFunctionCall);
+  variable = kept.values[kept.next++];
+}
+
+void endInput() { kept = KeptValues{}; }
+
+void inputNumber(std::string_view prompt, float& variable) {
+  beginInput(prompt, dialogueInputSpec);
+  storeSingle(variable);
+  endInput();
+}
+
+}  // namespace zb::console
