@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "app/arithmetic.h"
+#include "console/number_entry.h"
+#include "console/number_output.h"
 #include "console/runtime.h"
 #include "console/screen.h"
 
@@ -15,24 +18,98 @@ using console::PrintSeparator;
 constexpr std::string_view emptyText = "";
 constexpr std::string_view title = "          L\x8E" "NGE VERWANDLUNG von ZEITMASS in BOGENMASS";
 constexpr std::string_view inputHeading = "          WERT IN STUNDEN, ZEITMINUTEN UND ZEITSEKUNDEN";
+constexpr std::string_view hoursPrompt = "          Stunden ....... ";
+constexpr std::string_view minutesPrompt = "          Minuten(t) .... ";
+constexpr std::string_view secondsPrompt = "          Sekunden(t) ... ";
+constexpr std::string_view resultHeading = "          WERT IN GRAD, BOGENMINUTEN UND BOGENSEKUNDEN";
+constexpr std::string_view degreesLabel = "          Grad ..........";
+constexpr std::string_view arcMinutesLabel = "          Minuten(a) ....";
+constexpr std::string_view arcSecondsLabel = "          Sekunden(a) ...";
+constexpr std::string_view closingPrompt = "                          press ENTER to finish";
 
 constexpr int yellow = 14;
 constexpr int lightGrey = 7;
+constexpr int lightBlue = 9;
+constexpr int lightRed = 12;
 
-void blankLines(int count) {
-  for (int i = 0; i < count; ++i) console::printText(emptyText, PrintSeparator::EndOfStatement);
+// Where the script goes on after each call that can fail: the address an
+// error report shows.
+namespace after {
+constexpr std::uint16_t hoursInput = 0x0043;
+constexpr std::uint16_t minutesInput = 0x0056;
+constexpr std::uint16_t secondsInput = 0x0069;
+constexpr std::uint16_t degreesProduct = 0x0081;
+constexpr std::uint16_t arcMinutesProduct = 0x0090;
+constexpr std::uint16_t arcSecondsProduct = 0x009F;
+constexpr std::uint16_t closingInput = 0x0137;
+}  // namespace after
+
+// The dialogue's variables, for the whole run.
+struct Variables {
+  float stunden = 0.0f;
+  float minutenT = 0.0f;
+  float sekundenT = 0.0f;
+  float grad = 0.0f;
+  float minutenA = 0.0f;
+  float sekundenA = 0.0f;
+  float finishValue = 0.0f;
+};
+
+Variables v;
+
+void blankLine() { console::printText(emptyText, PrintSeparator::EndOfStatement); }
+
+void input(std::uint16_t returnPoint, std::string_view prompt, float& variable) {
+  console::setReturnPoint(returnPoint);
+  console::inputNumber(prompt, variable);
 }
 
 }  // namespace
 
 void runDialogue() {
   console::clearScreen();
-  blankLines(3);
+  blankLine();
+  blankLine();
+  blankLine();
   console::setColor({yellow});
   console::printText(title, PrintSeparator::EndOfStatement);
-  blankLines(2);
+  blankLine();
+  blankLine();
   console::setColor({lightGrey});
   console::printText(inputHeading, PrintSeparator::EndOfStatement);
+  blankLine();
+  console::setColor({yellow});
+  input(after::hoursInput, hoursPrompt, v.stunden);
+  input(after::minutesInput, minutesPrompt, v.minutenT);
+  input(after::secondsInput, secondsPrompt, v.sekundenT);
+  blankLine();
+  blankLine();
+  console::setColor({lightBlue});  // replaced before anything is printed
+
+  console::setReturnPoint(after::degreesProduct);
+  formProduct(v.stunden, v.grad);
+  console::setReturnPoint(after::arcMinutesProduct);
+  formProduct(v.minutenT, v.minutenA);
+  console::setReturnPoint(after::arcSecondsProduct);
+  formProduct(v.sekundenT, v.sekundenA);
+
+  console::setColor({lightGrey});
+  console::printText(resultHeading, PrintSeparator::EndOfStatement);
+  console::setColor({yellow});
+  blankLine();
+  carrySeconds(v.sekundenA, v.minutenA);
+  carryMinutes(v.minutenA, v.grad);
+  console::printText(degreesLabel, PrintSeparator::Semicolon);
+  console::printNumber(v.grad, PrintSeparator::EndOfStatement);
+  console::printText(arcMinutesLabel, PrintSeparator::Semicolon);
+  console::printNumber(v.minutenA, PrintSeparator::EndOfStatement);
+  console::printText(arcSecondsLabel, PrintSeparator::Semicolon);
+  console::printNumber(printedArcSeconds(v.sekundenA), PrintSeparator::Semicolon);
+  console::setColor({lightRed});
+  blankLine();  // ends the arc-seconds line
+  blankLine();
+  blankLine();
+  input(after::closingInput, closingPrompt, v.finishValue);
   console::endProgram();
 }
 

@@ -15,7 +15,8 @@ TEST(StartUpScreen, TitleInYellowOnRowFourAndHeadingInLightGreyOnRowSeven) {
   EXPECT_EQ(session.background(4, 11), 0);
   EXPECT_EQ(session.foreground(7, 11), 7);
   for (int row : {1, 2, 3, 5, 6, 8, 25}) EXPECT_EQ(session.rowText(row), std::string(80, ' ')) << row;
-  session.waitForExit();
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... "));
+  session.settle();
   std::printf("terminal output of the first screen: %zu bytes\n", session.bytesReceived());
   EXPECT_LT(session.bytesReceived(), 4096u);
 }
@@ -46,6 +47,8 @@ TEST(StartUpScreen, TooSmallTerminalGivesTheInitializationError) {
 
 TEST(StartUpScreen, TerminalModeIsGivenBackAtTheEnd) {
   TerminalSession session;
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... "));
+  session.send("\r\r\r\r");
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
   EXPECT_TRUE(session.cursorVisible());

@@ -281,7 +281,7 @@ struct termios TerminalSession::terminalMode() const {
 }
 
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
-                            std::string stdoutPath) {
+                            StandardOutput standardOutput) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
   int inputFd = mkstemp(inputPath);
   if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
@@ -289,30 +289,41 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
   }
   ::close(inputFd);
   char outputPath[] = "/tmp/zeitbogen-output-XXXXXX";
-  int outputFd = mkstemp(outputPath);
-  ::close(outputFd);
+  ::close(mkstemp(outputPath));
   char errorPath[] = "/tmp/zeitbogen-error-XXXXXX";
-  int errorFd = mkstemp(errorPath);
-  ::close(errorFd);
-  std::string outputTarget = stdoutPath.empty() ? outputPath : stdoutPath;
+  ::close(mkstemp(errorPath));
+  int brokenPipe[2];
+  if (pipe(brokenPipe) != 0) throw std::runtime_error("pipe failed");
+  ::close(brokenPipe[0]);  // nobody reads: a write gives EPIPE
 
   std::vector<std::string> environment = baseEnvironment("xterm-256color", extraEnvironment);
   pid_t child = fork();
   if (child == 0) {
     setsid();  // no controlling terminal: /dev/tty cannot be opened
-    int in = ::open(inputPath, O_RDONLY);
-    int out = ::open(outputTarget.c_str(), O_WRONLY | O_TRUNC);
-    int err = ::open(errorPath, O_WRONLY | O_TRUNC);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
+    dup2(::open(inputPath, O_RDONLY), STDIN_FILENO);
+    dup2(::open(errorPath, O_WRONLY | O_TRUNC), STDERR_FILENO);
+    switch (standardOutput) {
+      case StandardOutput::File:
+        dup2(::open(outputPath, O_WRONLY | O_TRUNC), STDOUT_FILENO);
+        break;
+      case StandardOutput::Full:
+        dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        break;
+      case StandardOutput::Closed:
+        ::close(STDOUT_FILENO);
+        break;
+      case StandardOutput::BrokenPipe:
+        dup2(brokenPipe[1], STDOUT_FILENO);
+        break;
+    }
     execProgram(environment);
   }
+  ::close(brokenPipe[1]);
   int status = 0;
   waitpid(child, &status, 0);
   RedirectedRun run;
   run.exitCode = exitCodeOf(status);
-  if (stdoutPath.empty()) run.output = readFile(outputPath);
+  run.output = readFile(outputPath);
   run.errorOutput = readFile(errorPath);
   unlink(inputPath);
   unlink(outputPath);

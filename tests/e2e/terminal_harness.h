@@ -102,8 +102,9 @@ struct RedirectedRun {
   std::string output;
   std::string errorOutput;
 };
+enum class StandardOutput { File, Full, Closed, BrokenPipe };
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
-                            std::string stdoutPath = "");
+                            StandardOutput standardOutput = StandardOutput::File);
 
 // The program's path.
 const char* programPath();

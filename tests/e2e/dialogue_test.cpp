@@ -1,0 +1,260 @@
+// The whole conversion dialogue in a real terminal, and the terminal as the
+// program leaves it after every kind of end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "e2e/terminal_harness.h"
+
+namespace zb::e2e {
+namespace {
+
+constexpr std::string_view hoursPrompt = "          Stunden ....... ";
+constexpr std::string_view minutesPrompt = "          Minuten(t) .... ";
+constexpr std::string_view secondsPrompt = "          Sekunden(t) ... ";
+constexpr std::string_view closingPrompt = "                          press ENTER to finish";
+
+std::string padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
+
+bool sameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag;
+}
+
+// Types a value at the prompt on this row and finishes the line.
+void answer(TerminalSession& session, int row, std::string_view prompt, std::string_view value) {
+  ASSERT_TRUE(session.waitForText(row, prompt)) << session.screenDump();
+  session.send(value);
+  session.send("\r");
+}
+
+TEST(Dialogue, TypicalRunShowsEveryRowInItsColour) {
+  TerminalSession session;
+  answer(session, 9, hoursPrompt, "2");
+  answer(session, 10, minutesPrompt, "30");
+  answer(session, 11, secondsPrompt, "20");
+  ASSERT_TRUE(session.waitForText(21, closingPrompt)) << session.screenDump();
+  std::printf("bytes to the terminal up to the closing prompt: %zu\n", session.bytesReceived());
+
+  const std::string expected[25] = {
+      "", "", "",
+      "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS",
+      "", "",
+      "          WERT IN STUNDEN, ZEITMINUTEN UND ZEITSEKUNDEN",
+      "",
+      "          Stunden ....... 2",
+      "          Minuten(t) .... 30",
+      "          Sekunden(t) ... 20",
+      "", "",
+      "          WERT IN GRAD, BOGENMINUTEN UND BOGENSEKUNDEN",
+      "",
+      "          Grad .......... 37",
+      "          Minuten(a) .... 35",
+      "          Sekunden(a) ... 0",
+      "", "",
+      "                          press ENTER to finish",
+      "", "", "", ""};
+  for (int row = 1; row <= 25; ++row) {
+    std::string shown = session.rowText(row);
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), expected[row - 1]) << "row " << row;
+  }
+  struct Colour {
+    int row, column, pcColour;
+  };
+  for (Colour c : {Colour{4, 11, 14}, Colour{7, 11, 7}, Colour{9, 11, 14}, Colour{9, 27, 14},
+                   Colour{11, 28, 14}, Colour{14, 11, 7}, Colour{16, 11, 14}, Colour{16, 27, 14},
+                   Colour{18, 27, 14}, Colour{21, 27, 12}}) {
+    EXPECT_EQ(session.foreground(c.row, c.column), c.pcColour) << c.row << "," << c.column;
+    EXPECT_EQ(session.background(c.row, c.column), 0) << c.row << "," << c.column;
+  }
+  EXPECT_EQ(session.cursorRow(), 21);
+  EXPECT_EQ(session.cursorColumn(), 48);
+
+  session.send("\r");  // ENTER alone ends the dialogue
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.cursorRow(), 22);
+  EXPECT_EQ(session.cursorColumn(), 1);
+  EXPECT_TRUE(session.cursorVisible());
+  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  std::printf("bytes to the terminal for the whole run: %zu\n", session.bytesReceived());
+}
+
+TEST(Dialogue, RejectedLinesMoveTheLaterRowsDown) {
+  TerminalSession session;
+  answer(session, 9, hoursPrompt, "abc");
+  ASSERT_TRUE(session.waitForText(11, "Redo from start")) << session.screenDump();
+  EXPECT_EQ(session.rowText(10), std::string(80, ' '));
+  answer(session, 12, hoursPrompt, "1e40");
+  ASSERT_TRUE(session.waitForText(14, "Overflow")) << session.screenDump();
+  EXPECT_TRUE(session.waitForText(15, "Redo from start"));
+  answer(session, 16, hoursPrompt, "1,5");
+  ASSERT_TRUE(session.waitForText(18, "Redo from start")) << session.screenDump();
+  answer(session, 19, hoursPrompt, "1.5% ");
+  ASSERT_TRUE(session.waitForText(21, "Type mismatch")) << session.screenDump();
+  answer(session, 23, hoursPrompt, "12.5");
+  answer(session, 24, minutesPrompt, "0");
+  // From here every new line scrolls the window; row 25 stays blank.
+  answer(session, 24, secondsPrompt, "0");
+  ASSERT_TRUE(session.waitForText(24, closingPrompt)) << session.screenDump();
+  EXPECT_EQ(session.rowText(19), padded("          Grad .......... 187.5 "));
+  EXPECT_EQ(session.rowText(20), padded("          Minuten(a) .... 0 "));
+  EXPECT_EQ(session.rowText(21), padded("          Sekunden(a) ... 0 "));
+  EXPECT_EQ(session.rowText(22), std::string(80, ' '));
+  EXPECT_EQ(session.rowText(23), std::string(80, ' '));
+  EXPECT_EQ(session.rowText(25), std::string(80, ' '));
+  session.send("x\r");
+  ASSERT_TRUE(session.waitForText(23, "Redo from start")) << session.screenDump();
+  EXPECT_TRUE(session.waitForText(24, closingPrompt));
+  EXPECT_EQ(session.rowText(21), padded(std::string(closingPrompt) + "x"));
+  session.send("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.cursorRow(), 24);
+  EXPECT_EQ(session.rowText(25), std::string(80, ' '));
+}
+
+TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
+  TerminalSession session;
+  answer(session, 9, hoursPrompt, "3E37");
+  answer(session, 10, minutesPrompt, "0");
+  answer(session, 11, secondsPrompt, "0");
+  ASSERT_TRUE(session.waitForText(15, "Overflow in module TARVIN~1 at address 1F4A:0081"))
+      << session.screenDump();
+  EXPECT_EQ(session.foreground(15, 1), 7) << "the report keeps the cells' colours";
+  EXPECT_TRUE(session.waitForText(17, "Hit any key to return to system"));
+  EXPECT_EQ(session.rowText(14), std::string(80, ' ')) << "no result heading";
+  session.settle(std::chrono::milliseconds(600));
+  session.send(" ");
+  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_EQ(session.cursorRow(), 18);
+  EXPECT_TRUE(session.cursorVisible());
+  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+}
+
+TEST(Dialogue, BreakGivesTheTerminalBack) {
+  TerminalSession session;
+  answer(session, 9, hoursPrompt, "1");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt));
+  session.send("\x1b[2~");  // insert mode: the block cursor is given back too
+  session.send("12\x03");
+  ASSERT_TRUE(session.waitForText(11, "Hit any key to return to system")) << session.screenDump();
+  session.settle(std::chrono::milliseconds(600));
+  session.send("\x1b[A");  // any key, even one the editor ignores
+  EXPECT_EQ(session.waitForExit(), 130);
+  EXPECT_TRUE(session.cursorVisible());
+  EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h"));
+  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+}
+
+TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    TerminalSession session;
+    ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+    session.send("\x1b[2~");
+    session.settle(std::chrono::milliseconds(100));
+    session.signal(signal);
+    EXPECT_EQ(session.waitForExit(), 128 + signal) << signal;
+    EXPECT_TRUE(session.cursorVisible()) << signal;
+    EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h")) << signal;
+    EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart())) << signal;
+  }
+}
+
+TEST(Dialogue, ClosedTerminalEndsTheRun) {
+  TerminalSession session;
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+  session.hangUp();
+  EXPECT_EQ(session.waitForExit(), 128 + SIGHUP);
+}
+
+TEST(Dialogue, ResizeRepaintsTheScreen) {
+  TerminalSession session;
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+  session.send("12");
+  session.settle();
+  std::size_t before = session.bytesReceived();
+  session.signal(SIGWINCH);
+  session.settle();
+  EXPECT_GT(session.bytesReceived(), before + 2000) << "a full repaint";
+  EXPECT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  EXPECT_EQ(session.foreground(4, 11), 14);
+}
+
+TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
+  SessionOptions options;
+  options.extraEnvironment = {"NO87=  software arithmetic"};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+  EXPECT_TRUE(session.received().starts_with("software arithmetic\r\n\x1b[?25l"))
+      << session.received().substr(0, 40);
+}
+
+// The bytes the program writes to the terminal for typical use.
+TEST(Measure, TerminalBytesPerKey) {
+  TerminalSession session;
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+  session.settle();
+  const std::size_t start = session.bytesReceived();
+  const int typed = 20;
+  for (int i = 0; i < typed; ++i) {
+    session.send("1");
+    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 28 + i; }));
+  }
+  const std::size_t afterTyping = session.bytesReceived();
+  for (int i = 0; i < typed; ++i) {
+    session.send("\x1b[D");
+    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 46 - i; }));
+  }
+  const std::size_t afterLeft = session.bytesReceived();
+  session.send("\x1b[F");
+  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 47; }));
+  session.send("\x1b");  // Esc, then a paste of 200 characters
+  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 27; }));
+  session.settle();
+  const std::size_t beforePaste = session.bytesReceived();
+  session.send(std::string(200, '9'));
+  ASSERT_TRUE(session.waitUntil([&] { return session.cursorRow() == 11 && session.cursorColumn() == 67; }));
+  session.settle();
+  std::printf("bytes per typed character at the end of the line: %.1f\n",
+              double(afterTyping - start) / typed);
+  std::printf("bytes per cursor left: %.1f\n", double(afterLeft - afterTyping) / typed);
+  std::printf("bytes for a paste of 200 characters: %zu\n", session.bytesReceived() - beforePaste);
+}
+
+}  // namespace
+}  // namespace zb::e2e
+
+namespace zb::e2e {
+namespace {
+
+TEST(Dialogue, StandardOutputToAFileGetsTheDialogueWhileTheTerminalShowsTheTyping) {
+  char path[] = "/tmp/zeitbogen-stdout-XXXXXX";
+  ::close(mkstemp(path));
+  SessionOptions options;
+  options.stdoutFile = path;
+  TerminalSession session(options);
+  // The first wait for a key shows the underline cursor; keys typed ahead
+  // of that would meet the terminal before its raw mode.
+  ASSERT_TRUE(session.waitUntil([&] { return session.received().find("\x1b[3 q") != std::string::npos; }));
+  session.send("2\r30\r20\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.rowText(1).substr(0, 3), "2  ");
+  EXPECT_EQ(session.rowText(2).substr(0, 3), "30 ");
+  EXPECT_EQ(session.rowText(3).substr(0, 3), "20 ");
+  std::FILE* file = std::fopen(path, "rb");
+  std::string written;
+  for (int c; (c = std::fgetc(file)) != EOF;) written += static_cast<char>(c);
+  std::fclose(file);
+  ::unlink(path);
+  EXPECT_TRUE(written.find(std::string(hoursPrompt) + "2\r\n" + std::string(minutesPrompt) + "30\r\n") !=
+              std::string::npos)
+      << written;
+  EXPECT_TRUE(written.ends_with(std::string(closingPrompt) + "\r\n"));
+}
+
+}  // namespace
+}  // namespace zb::e2e
