@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "console/runtime.h"
@@ -148,14 +149,25 @@ TEST_F(ScreenTest, SetColorGivesTheAttributeOfForegroundBackgroundAndBlink) {
 
 TEST_F(ScreenTest, InvalidColorsRaiseIllegalFunctionCallAndChangeNothing) {
   setColor({14, 1});
-  using Arguments = std::initializer_list<std::optional<int>>;
-  const std::vector<Arguments> invalid{
-      {32}, {std::nullopt, 16}, {-1}, {std::nullopt, std::nullopt, 16}, {256},
-      {}, {std::nullopt}, {1, 2, 3, 4}, {std::nullopt, std::nullopt, -5}, {3, 16}};
-  for (const Arguments& arguments : invalid) {
+  constexpr std::optional<int> none;
+  // Each call in its own lambda: an initializer list lives only as long as
+  // its full-expression.
+  const std::vector<std::function<void()>> invalid{
+      [] { setColor({32}); },
+      [&] { setColor({none, 16}); },
+      [] { setColor({-1}); },
+      [&] { setColor({none, none, 16}); },
+      [] { setColor({256}); },
+      [] { setColor({}); },
+      [&] { setColor({none}); },
+      [] { setColor({1, 2, 3, 4}); },
+      [&] { setColor({none, none, -5}); },
+      [] { setColor({3, 16}); },
+  };
+  for (const auto& call : invalid) {
     ErrorTrap trap;
     try {
-      setColor(arguments);
+      call();
       ADD_FAILURE() << "accepted";
     } catch (const TrappedError& e) {
       EXPECT_EQ(e.code, error::illegalFunctionCall);
