@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -372,6 +373,33 @@ TEST_F(RedirectedInputTest, BothRedirectedWriteTheFinishedLineOnce) {
   input("1\b23\r");
   EXPECT_EQ(read(), "23");
   EXPECT_EQ(fake.output, std::string(prompt) + "23");
+}
+
+TEST_F(RedirectedInputTest, RandomByteStreamsEndInLinesOrTheReportNeverInACrash) {
+  std::mt19937 random(62);
+  for (int round = 0; round < 300; ++round) {
+    start(true, round % 2 == 0);
+    std::string bytes;
+    for (int i = 0, n = static_cast<int>(random() % 2000); i < n; ++i) {
+      // Mostly characters, with every control byte now and then.
+      bytes += static_cast<char>(random() % 4 == 0 ? random() % 0x20 : random() % 0x100);
+    }
+    input(bytes);
+    int exitCode = 0;
+    try {
+      for (;;) {
+        std::span<const std::uint8_t> line = readLine();
+        ASSERT_LE(line.size(), 255u);
+        ASSERT_EQ(std::find(line.begin(), line.end(), 0), line.end());
+        const ScreenState& screen = screenState();
+        ASSERT_TRUE(screen.row >= 1 && screen.row <= screen.height && screen.column >= 1 &&
+                    screen.column <= screen.width + 1);
+      }
+    } catch (const ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_TRUE(exitCode == 1 || exitCode == 130) << "round " << round << ": " << exitCode;
+  }
 }
 
 TEST_F(LineEditorTest, RedirectedOutputGetsTheFinishedLineOnceAndTheScreenTheEcho) {
