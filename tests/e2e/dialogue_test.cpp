@@ -21,10 +21,6 @@ constexpr std::string_view closingPrompt = "                          press ENTE
 
 std::string padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
 
-bool sameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag;
-}
 
 // Types a value at the prompt on this row and finishes the line.
 void answer(TerminalSession& session, int row, std::string_view prompt, std::string_view value) {
@@ -80,7 +76,7 @@ TEST(Dialogue, TypicalRunShowsEveryRowInItsColour) {
   EXPECT_EQ(session.cursorRow(), 22);
   EXPECT_EQ(session.cursorColumn(), 1);
   EXPECT_TRUE(session.cursorVisible());
-  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
   std::printf("bytes to the terminal for the whole run: %zu\n", session.bytesReceived());
 }
 
@@ -132,7 +128,7 @@ TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
   EXPECT_EQ(session.waitForExit(), 1);
   EXPECT_EQ(session.cursorRow(), 18);
   EXPECT_TRUE(session.cursorVisible());
-  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 }
 
 TEST(Dialogue, BreakGivesTheTerminalBack) {
@@ -147,7 +143,7 @@ TEST(Dialogue, BreakGivesTheTerminalBack) {
   EXPECT_EQ(session.waitForExit(), 130);
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h"));
-  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 }
 
 TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
@@ -160,7 +156,7 @@ TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
     EXPECT_EQ(session.waitForExit(), 128 + signal) << signal;
     EXPECT_TRUE(session.cursorVisible()) << signal;
     EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h")) << signal;
-    EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart())) << signal;
+    EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart())) << signal;
   }
 }
 

@@ -27,10 +27,6 @@ TEST(StartUpScreen, TitleInYellowOnRowFourAndHeadingInLightGreyOnRowSeven) {
 namespace zb::e2e {
 namespace {
 
-bool sameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag;
-}
 
 TEST(StartUpScreen, TerminalOfTwentyFourRowsHoldsTheScreen) {
   TerminalSession session(terminalOfSize(100, 24));
@@ -42,7 +38,7 @@ TEST(StartUpScreen, TooSmallTerminalGivesTheInitializationError) {
   TerminalSession session(terminalOfSize(30, 10));
   EXPECT_EQ(session.waitForExit(), 1);
   EXPECT_EQ(session.received(), "\r\nError during run-time initialization\r\n");
-  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 }
 
 TEST(StartUpScreen, TerminalModeIsGivenBackAtTheEnd) {
@@ -50,7 +46,7 @@ TEST(StartUpScreen, TerminalModeIsGivenBackAtTheEnd) {
   ASSERT_TRUE(session.waitForText(9, "          Stunden ....... "));
   session.send("\r\r\r\r");
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(sameMode(session.terminalMode(), session.modeAtStart()));
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_EQ(session.received().substr(session.received().size() - 15), "\x1b[0m\x1b[0 q\x1b[?25h");
 }

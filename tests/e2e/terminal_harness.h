@@ -95,6 +95,12 @@ class TerminalSession {
   struct termios modeAtStart_ {};
 };
 
+// Whether two terminal modes agree in every flag (what raw mode changes).
+inline bool sameTerminalMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag;
+}
+
 // Runs the program with standard input and output redirected to files (no
 // terminal), returning its exit code and the exact bytes it wrote.
 struct RedirectedRun {
