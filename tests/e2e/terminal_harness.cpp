@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,9 +81,15 @@ TerminalSession::TerminalSession(SessionOptions options) {
   size.ws_row = static_cast<unsigned short>(options.rows);
   std::vector<std::string> environment = baseEnvironment(options.term, options.extraEnvironment);
 
-  child_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  // Read before the program can change it.
+  tcgetattr(slave, &modeAtStart_);
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    ::close(master_);
+    login_tty(slave);  // a new session with the terminal as its controlling terminal
     if (options.stdoutFile) {
       int fd = ::open(options.stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, STDOUT_FILENO);
@@ -95,7 +102,7 @@ TerminalSession::TerminalSession(SessionOptions options) {
     }
     execProgram(environment);
   }
-  tcgetattr(master_, &modeAtStart_);
+  ::close(slave);
 
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
