@@ -32,16 +32,16 @@ void endLine() {
 
 }  // namespace
 
-void beginInput(std::string_view prompt, const InputSpec& spec) {
+void beginInput(std::string_view prompt, const InputSpec& statement) {
   for (;;) {
     putText(prompt);  // as it stands: no fitting, no separator
-    if (!spec.has(InputFlag::NoQuestionMark)) putText("? ");
+    if (!statement.has(InputFlag::NoQuestionMark)) putText("? ");
     std::span<const std::uint8_t> line = readLine();
-    if (!spec.has(InputFlag::KeepLineOpen)) endLine();
+    if (!statement.has(InputFlag::KeepLineOpen)) endLine();
 
-    const LineVerdict verdict = convertLine(line, spec, kept.values);
+    const LineVerdict verdict = convertLine(line, statement, kept.values);
     if (verdict.outcome == LineVerdict::Outcome::accepted) {
-      kept.count = spec.itemCount();
+      kept.count = statement.itemCount();
       kept.next = 0;
       return;
     }

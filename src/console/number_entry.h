@@ -12,7 +12,7 @@ namespace zb::console {
 // Shows the prompt, reads lines until one holds the statement's items, and
 // keeps their values for the stores. Does not return after a break or at
 // the end of redirected input.
-void beginInput(std::string_view prompt, const InputSpec& spec);
+void beginInput(std::string_view prompt, const InputSpec& statement);
 // The next kept value into the variable.
 void storeSingle(float& variable);
 // Drops what is left of the kept values.

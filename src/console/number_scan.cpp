@@ -210,9 +210,9 @@ ConvertedItem convertSingle(std::span<const std::uint8_t> text) {
   return {roundToSingle(number.value), length};
 }
 
-LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& spec,
+LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& statement,
                         std::span<float> keptValues) {
-  if (!spec.wellFormed() || keptValues.size() < spec.itemCount()) {
+  if (!statement.wellFormed() || keptValues.size() < statement.itemCount()) {
     raiseError(error::illegalFunctionCall);
   }
   // The line ends at its terminating zero byte if the text holds one.
@@ -223,7 +223,7 @@ LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& spe
   const auto skipBlanks = [&] {
     while (position < text.size() && text[position] == blank) ++position;
   };
-  const std::size_t items = spec.itemCount();
+  const std::size_t items = statement.itemCount();
   for (std::size_t i = 0; i < items; ++i) {
     skipBlanks();
     ConvertedItem item;

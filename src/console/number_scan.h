@@ -6,15 +6,15 @@
 //
 //   std::array<float, 1> kept;
 //   for (;;) {
-//     ...prompt, "? " unless spec.has(InputFlag::NoQuestionMark), readLine,
-//     ...a carriage return unless spec.has(InputFlag::KeepLineOpen)
-//     const LineVerdict verdict = convertLine(line, spec, kept);
+//     ...prompt, "? " unless statement.has(InputFlag::NoQuestionMark), readLine,
+//     ...a carriage return unless statement.has(InputFlag::KeepLineOpen)
+//     const LineVerdict verdict = convertLine(line, statement, kept);
 //     if (verdict.outcome == LineVerdict::Outcome::accepted) break;
 //     if (verdict.outcome == LineVerdict::Outcome::rejectedWithError)
 //       ...carriage return, messageText(0x1000 + verdict.error)
 //     ...carriage return, "Redo from start", carriage return
 //   }
-//   ...kept[0 .. spec.itemCount() - 1] are the values the stores take.
+//   ...kept[0 .. statement.itemCount() - 1] are the values the stores take.
 #pragma once
 
 #include <array>
@@ -99,7 +99,7 @@ struct LineVerdict {
 // keptValues gets the items' values front to back; after a rejection its
 // content means nothing. A statement that is not wellFormed, or keptValues
 // with room for fewer values than items, raises error 5 (not trapped).
-LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& spec,
+LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& statement,
                         std::span<float> keptValues);
 
 // -- One item -----------------------------------------------------------------

@@ -20,11 +20,11 @@ std::span<const std::uint8_t> bytes(std::string_view text) {
 }  // namespace
 
 ReferenceLineResult consoleLineResult(std::string_view line, std::size_t itemCount) {
-  const std::array<std::uint8_t, 6> specBytes{
+  const std::array<std::uint8_t, 6> statementBytes{
       static_cast<std::uint8_t>(itemCount + 1), 0x00, 0x01, 0x04, 0x04, 0x04};
-  const console::InputSpec spec{std::span(specBytes).first(3 + itemCount)};
+  const console::InputSpec statement{std::span(statementBytes).first(3 + itemCount)};
   std::array<float, 3> kept{};
-  const console::LineVerdict verdict = console::convertLine(bytes(line), spec, kept);
+  const console::LineVerdict verdict = console::convertLine(bytes(line), statement, kept);
   ReferenceLineResult result;
   result.error = verdict.error;
   switch (verdict.outcome) {

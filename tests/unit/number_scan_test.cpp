@@ -246,7 +246,7 @@ TEST(ConvertLine, ALineEndsAtAZeroByte) {
 
 TEST(ConvertLine, SeveralItemsNeedCommasBetweenAndNothingAfter) {
   constexpr std::array<std::uint8_t, 6> threeSingles{0x04, 0x00, 0x00, 0x04, 0x04, 0x04};
-  const InputSpec spec{threeSingles};
+  const InputSpec statement{threeSingles};
   struct Case {
     std::string_view text;
     LineVerdict verdict;
@@ -265,7 +265,7 @@ TEST(ConvertLine, SeveralItemsNeedCommasBetweenAndNothingAfter) {
   };
   for (const Case& c : cases) {
     std::array<float, 3> kept{};
-    EXPECT_EQ(convertLine(bytes(c.text), spec, kept), c.verdict) << c.text;
+    EXPECT_EQ(convertLine(bytes(c.text), statement, kept), c.verdict) << c.text;
     if (c.verdict.outcome == Outcome::accepted) {
       EXPECT_EQ(kept, c.values) << c.text;
     }
@@ -277,11 +277,11 @@ TEST(ConvertLine, AStatementItCannotServeIsAnIllegalFunctionCall) {
   constexpr std::array<std::uint8_t, 4> integerItem{0x02, 0x00, 0x01, 0x03};
   constexpr std::array<std::uint8_t, 4> unknownFlag{0x02, 0x00, 0x04, 0x04};
   constexpr std::array<std::uint8_t, 4> typesMissing{0x03, 0x00, 0x01, 0x04};
-  const auto raisedBy = [](std::span<const std::uint8_t> specBytes, std::size_t room) -> ErrorCode {
+  const auto raisedBy = [](std::span<const std::uint8_t> statementBytes, std::size_t room) -> ErrorCode {
     std::array<float, 2> kept{};
     try {
       const ErrorTrap trap;
-      convertLine(bytes("1"), InputSpec(specBytes), std::span(kept).first(room));
+      convertLine(bytes("1"), InputSpec(statementBytes), std::span(kept).first(room));
     } catch (const TrappedError& trapped) {
       return trapped.code;
     }
