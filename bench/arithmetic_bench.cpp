@@ -10,7 +10,7 @@ namespace {
 void worstCase(benchmark::State& state, void (*carry)(float&, float&)) {
   for (auto _ : state) {
     float grad = 0, minutenA = 0, sekundenA = 0;
-    zb::app::formProducts(0, 0, 71582792, grad, minutenA, sekundenA);
+    zb::app::formProduct(71582792, sekundenA);
     benchmark::DoNotOptimize(sekundenA);
     carry(sekundenA, minutenA);
     carry(minutenA, grad);

@@ -101,13 +101,6 @@ void formProduct(float factor, float& target) {
   target = product;
 }
 
-void formProducts(float stunden, float minutenT, float sekundenT, float& grad, float& minutenA,
-                  float& sekundenA) {
-  formProduct(stunden, grad);
-  formProduct(minutenT, minutenA);
-  formProduct(sekundenT, sekundenA);
-}
-
 bool carryPass(float& value, float& units) {
   const console::RealOrder order = console::compareReals(value, unitsPerCarry);
   if (order != console::RealOrder::Equal && order != console::RealOrder::Greater) return false;

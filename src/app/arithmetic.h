@@ -6,7 +6,8 @@
 // float arithmetic gives exactly that: arithmetic.cpp).
 //
 // The dialogue's order:
-//   formProducts(stunden, minutenT, sekundenT, grad, minutenA, sekundenA);
+//   formProduct(stunden, grad); formProduct(minutenT, minutenA);
+//   formProduct(sekundenT, sekundenA);
 //   carrySeconds(sekundenA, minutenA);
 //   carryMinutes(minutenA, grad);
 //   printNumber(printedArcSeconds(sekundenA), ...);
@@ -19,11 +20,6 @@ namespace zb::app {
 // target <- factor x 15, rounded once. A product beyond the float range
 // raises error 6 "Overflow" at the store: target keeps its old value.
 void formProduct(float factor, float& target);
-
-// grad, minutenA, sekundenA in this order; an overflow ends the sequence at
-// the failing product, the earlier ones stay stored.
-void formProducts(float stunden, float minutenT, float sekundenT, float& grad, float& minutenA,
-                  float& sekundenA);
 
 // One carry loop: while value >= 60, value <- value + (-60) and then
 // units <- units + 1, each sum rounded to float. Above 2^30 value - 60 rounds

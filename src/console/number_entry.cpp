@@ -47,8 +47,7 @@ void beginInput(std::string_view prompt, const InputSpec& statement) {
     }
     if (verdict.outcome == LineVerdict::Outcome::rejectedWithError) {
       putChar(0x0D);
-      putText(messageText(static_cast<ErrorCode>(0x1000 + verdict.error))
-                  .value_or(*messageText(0x1000 + error::unprintable)));
+      putText(errorText(verdict.error));
     }
     putChar(0x0D);
     putText(*messageText(error::redoFromStart));

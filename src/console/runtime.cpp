@@ -49,15 +49,14 @@ void writeHex4(std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) directConsoleOutput(digits[(value >> shift) & 0xF]);
 }
 
-void writeMessage(ErrorCode id) {
-  directConsoleOutput(messageText(id).value_or(*messageText(0x1000 + error::unprintable)));
-}
+// A message of the run time (an id of 100h or more).
+void writeMessage(ErrorCode id) { directConsoleOutput(errorText(id)); }
 
 // The report line of an error: its text and, for all but the start-up
 // errors, where in the program it happened.
 void reportError(ErrorCode code) {
   directConsoleOutput("\r\n");
-  writeMessage(code < 0x100 ? static_cast<ErrorCode>(0x1000 + code) : code);
+  directConsoleOutput(errorText(code));
   if (code < error::firstStartUpError) {
     writeMessage(error::in);
     writeMessage(error::module);
@@ -80,6 +79,15 @@ void reportError(ErrorCode code) {
   endProcess(exit_code::errorReported);
 }
 
+// The screen in the text mode the platform offers; false when it has none.
+bool openScreen() {
+  platform::Geometry geometry;
+  if (!process.platform->openScreen(geometry)) return false;
+  setUpScreen(geometry);
+  process.screenSetUp = true;
+  return true;
+}
+
 int exitCodeFor(ErrorCode code) {
   return code == 0 ? exit_code::normalEnd : exit_code::errorReported;
 }
@@ -99,6 +107,12 @@ std::optional<std::string_view> no87Text(const char* const* environment) {
 }
 
 }  // namespace
+
+std::string_view errorText(ErrorCode code) {
+  const ErrorCode id = code < 0x100 ? static_cast<ErrorCode>(0x1000 + code) : code;
+  if (std::optional<std::string_view> text = messageText(id)) return *text;
+  return *messageText(0x1000 + error::unprintable);
+}
 
 platform::Platform& currentPlatform() { return *process.platform; }
 
@@ -180,10 +194,7 @@ void lowestLevelFailure(ErrorCode code) {
 
 void attachForTest(platform::Platform& platform, bool inputIsRedirected, bool outputIsRedirected) {
   bind(platform, inputIsRedirected, outputIsRedirected);
-  platform::Geometry geometry;
-  platform.openScreen(geometry);
-  setUpScreen(geometry);
-  process.screenSetUp = true;
+  openScreen();
 }
 
 void startUp(platform::Platform& platform, void (*dialogue)()) {
@@ -196,11 +207,7 @@ void startUp(platform::Platform& platform, void (*dialogue)()) {
     writeStandardOutput(std::array<std::uint8_t, 2>{0x0D, 0x0A});
   }
 
-  platform::Geometry geometry;
-  if (!platform.openScreen(geometry)) raiseError(error::runTimeInitialization);
-  setUpScreen(geometry);
-  process.screenSetUp = true;
-
+  if (!openScreen()) raiseError(error::runTimeInitialization);
   dialogue();
   endProgram();
 }

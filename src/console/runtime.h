@@ -18,8 +18,6 @@ using ErrorCode = std::uint16_t;
 namespace error {
 inline constexpr ErrorCode illegalFunctionCall = 5;
 inline constexpr ErrorCode overflow = 6;
-inline constexpr ErrorCode outOfMemory = 7;
-inline constexpr ErrorCode divisionByZero = 11;
 inline constexpr ErrorCode typeMismatch = 13;
 inline constexpr ErrorCode inputPastEndOfFile = 62;
 inline constexpr ErrorCode unprintable = 255;
@@ -29,13 +27,10 @@ inline constexpr ErrorCode in = 0x8008;
 inline constexpr ErrorCode module = 0x800B;
 inline constexpr ErrorCode atAddress = 0x800C;
 inline constexpr ErrorCode breakMessage = 0x800D;
-inline constexpr ErrorCode outOfStackSpace = 0x9007;
 inline constexpr ErrorCode firstStartUpError = 0x9800;
 inline constexpr ErrorCode runTimeInitialization = 0x9801;
 inline constexpr ErrorCode runTimeErrorPrefix = 0x9AFF;
 inline constexpr ErrorCode stackOverflow = 0x9A00;
-inline constexpr ErrorCode floatingPointNotLoaded = 0x9A02;
-inline constexpr ErrorCode integerDivideByZero = 0x9A03;
 }  // namespace error
 
 // Exit codes. A failed run is told apart from a finished one.
@@ -52,6 +47,11 @@ std::span<const std::uint8_t> messageTable();
 
 // The text of the first record with this id, or none.
 std::optional<std::string_view> messageText(ErrorCode id);
+
+// The text an error is shown with: that of message 1000h + code for the
+// run-time errors, of the code itself for the others, "Unprintable error"
+// where there is none.
+std::string_view errorText(ErrorCode code);
 
 // A location in the program's own code, shown as SSSS:OOOO in a report.
 struct CodeLocation {

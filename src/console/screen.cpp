@@ -24,20 +24,20 @@ void blankRow(int row, TextAttribute attribute) {
   }
 }
 
-// Scrolls the text window up one line; the bottom row never moves.
-void scrollWindow() {
-  if (state.windowTop == state.windowBottom) {
-    blankRow(state.windowTop, state.textAttribute);
-    return;
-  }
+// Moves the rows top + 1 to bottom up by one; a blank row in the attribute
+// enters at the bottom.
+void scrollRows(int top, int bottom, TextAttribute attribute) {
   platform::VideoMemory& cells = video();
-  for (int row = state.windowTop; row < state.windowBottom; ++row) {
+  for (int row = top; row < bottom; ++row) {
     for (int column = 1; column <= state.width; ++column) {
       cells.at(row, column) = cells.at(row + 1, column);
     }
   }
-  blankRow(state.windowBottom, state.textAttribute);
+  blankRow(bottom, attribute);
 }
+
+// Scrolls the text window up one line; the bottom row never moves.
+void scrollWindow() { scrollRows(state.windowTop, state.windowBottom, state.textAttribute); }
 
 // Where the hardware cursor shows the cursor record: a pending wrap shows
 // in the last column.
@@ -267,14 +267,7 @@ void teletypeOutput(std::uint8_t c) {
       ++state.row;
       return;
     }
-    platform::VideoMemory& cells = video();
-    TextAttribute attribute = cells.at(state.row, state.column).attribute;
-    for (int row = 1; row < state.height; ++row) {
-      for (int column = 1; column <= state.width; ++column) {
-        cells.at(row, column) = cells.at(row + 1, column);
-      }
-    }
-    blankRow(state.height, attribute);
+    scrollRows(1, state.height, video().at(state.row, state.column).attribute);
   };
   switch (c) {
     case 0x07:

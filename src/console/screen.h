@@ -37,7 +37,6 @@ struct ScreenState {
   TextAttribute textAttribute = 0x07;
   bool cursorVisible = false;
   std::optional<std::uint16_t> cursorShapeSent;
-  std::uint16_t startCursorShape = normalCursorShape;
   bool lineInputMode = false;
   int redirectColumn = 1;
   bool prepared = false;         // first use done

@@ -29,29 +29,37 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   if (ttyFd_ < 0) {
     // Neither handle is a terminal: the screen exists in memory only.
     geometry = Geometry{};
-  } else {
-    Geometry size = terminal_session::size();
-    std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
-    if (!fitting) return false;
-    geometry = *fitting;
-    screenShown_ = true;
-    renderer_.invalidate();
+    video_.setGeometry(geometry);
+    return true;
   }
+  const Geometry size = terminal_session::size();
+  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
+  if (!fitting) return false;
+  geometry = *fitting;
   video_.setGeometry(geometry);
+  measureTerminal(size);
+  screenShown_ = true;
+  renderer_.invalidate();
   return true;
+}
+
+void TerminalPlatform::measureTerminal(Geometry size) {
+  // A terminal that does not tell its size gets the screen's.
+  terminalSize_ = size.width > 0 && size.height > 0 ? size : video_.geometry();
 }
 
 void TerminalPlatform::show() {
   if (!screenShown_) return;
-  if (terminal_session::takeRepaintRequest()) renderer_.invalidate();
+  if (terminal_session::takeRepaintRequest()) {
+    measureTerminal(terminal_session::size());  // a resize, or whatever happened while stopped
+    renderer_.invalidate();
+  }
   frame_.clear();
   if (bellPending_) {
     frame_ += '\a';
     bellPending_ = false;
   }
-  Geometry clip = terminal_session::size();
-  if (clip.width <= 0 || clip.height <= 0) clip = video_.geometry();
-  renderer_.render(video_, cursor_, clip, frame_);
+  renderer_.render(video_, cursor_, terminalSize_, frame_);
   if (frame_.empty()) return;
   terminal_session::noteDrawn();
   if (!writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();

@@ -44,6 +44,9 @@ class TerminalPlatform final : public Platform {
  private:
   // Shows what changed since the last time, in one write.
   void show();
+  // The terminal's size, which clips what is drawn; asked again only when
+  // the terminal says it changed.
+  void measureTerminal(Geometry size);
   // Waits until the terminal has sent something or a partial key sequence
   // times out; handles repaint requests meanwhile. False on a time-out.
   bool waitForInput(std::optional<int> timeoutMilliseconds);
@@ -59,6 +62,7 @@ class TerminalPlatform final : public Platform {
   VideoMemory video_;
   CursorState cursor_;
   bool bellPending_ = false;
+  Geometry terminalSize_;
   Renderer renderer_;
   std::string frame_;
   OutputBuffer output_;

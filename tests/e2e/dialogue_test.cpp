@@ -9,15 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
 namespace {
 
-constexpr std::string_view hoursPrompt = "          Stunden ....... ";
-constexpr std::string_view minutesPrompt = "          Minuten(t) .... ";
-constexpr std::string_view secondsPrompt = "          Sekunden(t) ... ";
-constexpr std::string_view closingPrompt = "                          press ENTER to finish";
 
 std::string padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
 

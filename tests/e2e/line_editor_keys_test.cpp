@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
 namespace {
-
-constexpr std::string_view hoursPrompt = "          Stunden ....... ";
 
 namespace xterm {
 constexpr std::string_view enter = "\r", backspace = "\x7f", tab = "\t", esc = "\x1b";

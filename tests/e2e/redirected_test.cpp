@@ -3,15 +3,16 @@
 
 #include <string>
 
+#include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
 namespace {
 
-const std::string hours = "          Stunden ....... ";
-const std::string minutes = "          Minuten(t) .... ";
-const std::string seconds = "          Sekunden(t) ... ";
-const std::string closing = "                          press ENTER to finish";
+const std::string hours(hoursPrompt);
+const std::string minutes(minutesPrompt);
+const std::string seconds(secondsPrompt);
+const std::string closing(closingPrompt);
 
 const std::string head =
     "\r\n\r\n\r\n"

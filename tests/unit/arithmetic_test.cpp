@@ -17,6 +17,15 @@ namespace {
 std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
+// The three products in the dialogue's order: an overflow ends the sequence
+// at the failing product, the earlier ones stay stored.
+void formProducts(float stunden, float minutenT, float sekundenT, float& grad, float& minutenA,
+                  float& sekundenA) {
+  formProduct(stunden, grad);
+  formProduct(minutenT, minutenA);
+  formProduct(sekundenT, sekundenA);
+}
+
 // -- The dialogue's arithmetic on whole inputs -----------------------------
 
 struct ConversionRow {
