@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/number_scan.h"
+#include "console/input_conversion.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 #include "console/runtime.h"
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/real_services.h"
+#include "console/real_arithmetic.h"
 #include "console/runtime.h"
 
 // Why plain float arithmetic gives the coprocessor's results.

@@ -4,7 +4,7 @@
 
 #include "console/runtime.h"
 #include "console/screen.h"
-#include "platform/key_meaning.h"
+#include "console/key_meaning.h"
 
 namespace zb::console {
 

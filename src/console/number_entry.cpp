@@ -50,7 +50,7 @@ void beginInput(std::string_view prompt, const InputSpec& statement) {
       putText(errorText(verdict.error));
     }
     putChar(0x0D);
-    putText(*messageText(error::redoFromStart));
+    putText(*messageText(message::redoFromStart));
     putChar(0x0D);
     kept = KeptValues{};
   }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/number_scan.h"
+#include "console/input_conversion.h"
 
 namespace zb::console {
 

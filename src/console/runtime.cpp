@@ -58,10 +58,10 @@ void reportError(ErrorCode code) {
   directConsoleOutput("\r\n");
   directConsoleOutput(errorText(code));
   if (code < error::firstStartUpError) {
-    writeMessage(error::in);
-    writeMessage(error::module);
+    writeMessage(message::in);
+    writeMessage(message::module);
     directConsoleOutput(moduleName);
-    writeMessage(error::atAddress);
+    writeMessage(message::atAddress);
     writeHex4(dialogueCodeSegment);
     directConsoleOutput(':');
     writeHex4(process.returnPoint);
@@ -161,7 +161,7 @@ void exitProgram(int exitCode) {
   if (process.currentError < error::firstStartUpError) {
     if (process.currentError != 0 && !process.inputRedirected && !process.outputRedirected) {
       directConsoleOutput("\r\n");
-      writeMessage(error::hitAnyKey);
+      writeMessage(message::hitAnyKey);
       platform.pause(hitAnyKeyPause);
       platform.discardTypeAhead();
       platform.waitForAnyKey();
@@ -180,14 +180,14 @@ void endProgram() {
 
 void breakProgram() {
   process.platform->discardTypeAhead();
-  process.currentError = error::breakMessage;
-  writeMessage(error::breakMessage);
+  process.currentError = message::breakMessage;
+  writeMessage(message::breakMessage);
   exitProgram(exit_code::afterBreak);
 }
 
 void lowestLevelFailure(ErrorCode code) {
   process.currentError = 0;
-  writeMessage(error::runTimeErrorPrefix);
+  writeMessage(message::runTimeErrorPrefix);
   writeMessage(code);
   exitProgram(exit_code::lowestLevelFailure);
 }

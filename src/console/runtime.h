@@ -21,17 +21,21 @@ inline constexpr ErrorCode overflow = 6;
 inline constexpr ErrorCode typeMismatch = 13;
 inline constexpr ErrorCode inputPastEndOfFile = 62;
 inline constexpr ErrorCode unprintable = 255;
+inline constexpr ErrorCode firstStartUpError = 0x9800;
+inline constexpr ErrorCode runTimeInitialization = 0x9801;
+inline constexpr ErrorCode stackOverflow = 0x9A00;
+}  // namespace error
+
+// Ids of the run time's own messages and of the pieces of a report.
+namespace message {
 inline constexpr ErrorCode redoFromStart = 0x8000;
 inline constexpr ErrorCode hitAnyKey = 0x8007;
 inline constexpr ErrorCode in = 0x8008;
 inline constexpr ErrorCode module = 0x800B;
 inline constexpr ErrorCode atAddress = 0x800C;
 inline constexpr ErrorCode breakMessage = 0x800D;
-inline constexpr ErrorCode firstStartUpError = 0x9800;
-inline constexpr ErrorCode runTimeInitialization = 0x9801;
 inline constexpr ErrorCode runTimeErrorPrefix = 0x9AFF;
-inline constexpr ErrorCode stackOverflow = 0x9A00;
-}  // namespace error
+}  // namespace message
 
 // Exit codes. A failed run is told apart from a finished one.
 namespace exit_code {

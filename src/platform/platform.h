@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_meaning.h"
+#include "console/key_meaning.h"
 
 namespace zb::platform {
 

@@ -20,14 +20,14 @@ std::string padded(std::string_view text) { return std::string(text) + std::stri
 
 
 // Types a value at the prompt on this row and finishes the line.
-void answer(TerminalSession& session, int row, std::string_view prompt, std::string_view value) {
+void answer(EmulatedTerminal& session, int row, std::string_view prompt, std::string_view value) {
   ASSERT_TRUE(session.waitForText(row, prompt)) << session.screenDump();
   session.send(value);
   session.send("\r");
 }
 
 TEST(Dialogue, TypicalRunShowsEveryRowInItsColour) {
-  TerminalSession session;
+  EmulatedTerminal session;
   answer(session, 9, hoursPrompt, "2");
   answer(session, 10, minutesPrompt, "30");
   answer(session, 11, secondsPrompt, "20");
@@ -78,7 +78,7 @@ TEST(Dialogue, TypicalRunShowsEveryRowInItsColour) {
 }
 
 TEST(Dialogue, RejectedLinesMoveTheLaterRowsDown) {
-  TerminalSession session;
+  EmulatedTerminal session;
   answer(session, 9, hoursPrompt, "abc");
   ASSERT_TRUE(session.waitForText(11, "Redo from start")) << session.screenDump();
   EXPECT_EQ(session.rowText(10), std::string(80, ' '));
@@ -111,7 +111,7 @@ TEST(Dialogue, RejectedLinesMoveTheLaterRowsDown) {
 }
 
 TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
-  TerminalSession session;
+  EmulatedTerminal session;
   answer(session, 9, hoursPrompt, "3E37");
   answer(session, 10, minutesPrompt, "0");
   answer(session, 11, secondsPrompt, "0");
@@ -129,7 +129,7 @@ TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
 }
 
 TEST(Dialogue, BreakGivesTheTerminalBack) {
-  TerminalSession session;
+  EmulatedTerminal session;
   answer(session, 9, hoursPrompt, "1");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt));
   session.send("\x1b[2~");  // insert mode: the block cursor is given back too
@@ -145,7 +145,7 @@ TEST(Dialogue, BreakGivesTheTerminalBack) {
 
 TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    TerminalSession session;
+    EmulatedTerminal session;
     ASSERT_TRUE(session.waitForText(9, hoursPrompt));
     session.send("\x1b[2~");
     session.settle(std::chrono::milliseconds(100));
@@ -158,14 +158,14 @@ TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
 }
 
 TEST(Dialogue, ClosedTerminalEndsTheRun) {
-  TerminalSession session;
+  EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.hangUp();
   EXPECT_EQ(session.waitForExit(), 128 + SIGHUP);
 }
 
 TEST(Dialogue, ResizeRepaintsTheScreen) {
-  TerminalSession session;
+  EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.send("12");
   session.settle();
@@ -180,7 +180,7 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
 TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
   SessionOptions options;
   options.extraEnvironment = {"NO87=  software arithmetic"};
-  TerminalSession session(options);
+  EmulatedTerminal session(options);
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   EXPECT_TRUE(session.received().starts_with("software arithmetic\r\n\x1b[?25l"))
       << session.received().substr(0, 40);
@@ -188,7 +188,7 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
 
 // The bytes the program writes to the terminal for typical use.
 TEST(Measure, TerminalBytesPerKey) {
-  TerminalSession session;
+  EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.settle();
   const std::size_t start = session.bytesReceived();
@@ -229,7 +229,7 @@ TEST(Dialogue, StandardOutputToAFileGetsTheDialogueWhileTheTerminalShowsTheTypin
   ::close(mkstemp(path));
   SessionOptions options;
   options.stdoutFile = path;
-  TerminalSession session(options);
+  EmulatedTerminal session(options);
   // The first wait for a key shows the underline cursor; keys typed ahead
   // of that would meet the terminal before its raw mode.
   ASSERT_TRUE(session.waitUntil([&] { return session.received().find("\x1b[3 q") != std::string::npos; }));

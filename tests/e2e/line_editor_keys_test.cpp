@@ -43,7 +43,7 @@ class LineEditorKeys : public ::testing::Test {
     }, std::chrono::seconds(5));
   }
 
-  TerminalSession session;
+  EmulatedTerminal session;
 };
 
 TEST_F(LineEditorKeys, EditingKeysOnTheTypedLine) {

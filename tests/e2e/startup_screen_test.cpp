@@ -8,7 +8,7 @@ namespace zb::e2e {
 namespace {
 
 TEST(StartUpScreen, TitleInYellowOnRowFourAndHeadingInLightGreyOnRowSeven) {
-  TerminalSession session;
+  EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(7, "          WERT IN STUNDEN")) << session.screenDump();
   EXPECT_EQ(session.rowText(4), "          LÄNGE VERWANDLUNG von ZEITMASS in BOGENMASS" + std::string(27, ' '));
   EXPECT_EQ(session.foreground(4, 11), 14);
@@ -29,20 +29,20 @@ namespace {
 
 
 TEST(StartUpScreen, TerminalOfTwentyFourRowsHoldsTheScreen) {
-  TerminalSession session(terminalOfSize(100, 24));
+  EmulatedTerminal session(terminalOfSize(100, 24));
   ASSERT_TRUE(session.waitForText(7, "          WERT IN STUNDEN")) << session.screenDump();
   EXPECT_EQ(session.foreground(4, 11), 14);
 }
 
 TEST(StartUpScreen, TooSmallTerminalGivesTheInitializationError) {
-  TerminalSession session(terminalOfSize(30, 10));
+  EmulatedTerminal session(terminalOfSize(30, 10));
   EXPECT_EQ(session.waitForExit(), 1);
   EXPECT_EQ(session.received(), "\r\nError during run-time initialization\r\n");
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 }
 
 TEST(StartUpScreen, TerminalModeIsGivenBackAtTheEnd) {
-  TerminalSession session;
+  EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, "          Stunden ....... "));
   session.send("\r\r\r\r");
   EXPECT_EQ(session.waitForExit(), 0);

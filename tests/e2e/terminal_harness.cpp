@@ -75,7 +75,7 @@ std::string readFile(const std::string& path) {
 
 const char* programPath() { return ZEITBOGEN_BINARY; }
 
-TerminalSession::TerminalSession(SessionOptions options) {
+EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(options.columns);
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -107,13 +107,13 @@ TerminalSession::TerminalSession(SessionOptions options) {
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
-  callbacks_.settermprop = &TerminalSession::onSetTermProp;
-  callbacks_.bell = &TerminalSession::onBell;
+  callbacks_.settermprop = &EmulatedTerminal::onSetTermProp;
+  callbacks_.bell = &EmulatedTerminal::onBell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 }
 
-TerminalSession::~TerminalSession() {
+EmulatedTerminal::~EmulatedTerminal() {
   if (child_ > 0 && !exitCode_) {
     kill(child_, SIGKILL);
     int status;
@@ -123,19 +123,19 @@ TerminalSession::~TerminalSession() {
   if (vterm_) vterm_free(vterm_);
 }
 
-int TerminalSession::onSetTermProp(VTermProp prop, VTermValue* value, void* self) {
-  auto* session = static_cast<TerminalSession*>(self);
+int EmulatedTerminal::onSetTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto* session = static_cast<EmulatedTerminal*>(self);
   if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible_ = value->boolean;
   if (prop == VTERM_PROP_CURSORSHAPE) session->cursorShape_ = value->number;
   return 1;
 }
 
-int TerminalSession::onBell(void* self) {
-  ++static_cast<TerminalSession*>(self)->bells_;
+int EmulatedTerminal::onBell(void* self) {
+  ++static_cast<EmulatedTerminal*>(self)->bells_;
   return 1;
 }
 
-void TerminalSession::send(std::string_view bytes) {
+void EmulatedTerminal::send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(master_, bytes.data(), bytes.size());
     if (written < 0) {
@@ -146,15 +146,15 @@ void TerminalSession::send(std::string_view bytes) {
   }
 }
 
-void TerminalSession::signal(int signal) { kill(child_, signal); }
+void EmulatedTerminal::signal(int signal) { kill(child_, signal); }
 
-void TerminalSession::hangUp() {
+void EmulatedTerminal::hangUp() {
   ::close(master_);
   master_ = -1;
   outputEnded_ = true;
 }
 
-bool TerminalSession::pump(std::chrono::milliseconds wait) {
+bool EmulatedTerminal::pump(std::chrono::milliseconds wait) {
   if (outputEnded_) return false;
   struct pollfd descriptor {master_, POLLIN, 0};
   int ready = ::poll(&descriptor, 1, static_cast<int>(wait.count()));
@@ -172,7 +172,7 @@ bool TerminalSession::pump(std::chrono::milliseconds wait) {
   return true;
 }
 
-bool TerminalSession::waitUntil(const std::function<bool()>& condition,
+bool EmulatedTerminal::waitUntil(const std::function<bool()>& condition,
                                 std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -182,7 +182,7 @@ bool TerminalSession::waitUntil(const std::function<bool()>& condition,
   }
 }
 
-bool TerminalSession::waitForText(int row, std::string_view wanted, int column) {
+bool EmulatedTerminal::waitForText(int row, std::string_view wanted, int column) {
   return waitUntil([&] {
     std::string line = rowText(row);
     // rowText is UTF-8: compare from the column's byte offset.
@@ -191,13 +191,13 @@ bool TerminalSession::waitForText(int row, std::string_view wanted, int column) 
   });
 }
 
-void TerminalSession::settle(std::chrono::milliseconds quiet) {
+void EmulatedTerminal::settle(std::chrono::milliseconds quiet) {
   auto deadline = std::chrono::steady_clock::now() + quiet;
   while (std::chrono::steady_clock::now() < deadline && pump(std::chrono::milliseconds(20))) {
   }
 }
 
-std::optional<int> TerminalSession::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> EmulatedTerminal::waitForExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!exitCode_) {
     int status;
@@ -214,7 +214,7 @@ std::optional<int> TerminalSession::waitForExit(std::chrono::milliseconds timeou
   return exitCode_;
 }
 
-std::string TerminalSession::text(int row, int column, int length) const {
+std::string EmulatedTerminal::text(int row, int column, int length) const {
   std::string out;
   for (int c = column; c < column + length; ++c) {
     VTermScreenCell cell;
@@ -230,13 +230,13 @@ std::string TerminalSession::text(int row, int column, int length) const {
   return out;
 }
 
-std::string TerminalSession::rowText(int row) const {
+std::string EmulatedTerminal::rowText(int row) const {
   int rows, columns;
   vterm_get_size(vterm_, &rows, &columns);
   return text(row, 1, columns);
 }
 
-std::string TerminalSession::screenDump() const {
+std::string EmulatedTerminal::screenDump() const {
   int rows, columns;
   vterm_get_size(vterm_, &rows, &columns);
   std::string dump;
@@ -248,7 +248,7 @@ std::string TerminalSession::screenDump() const {
   return dump;
 }
 
-int TerminalSession::foreground(int row, int column) const {
+int EmulatedTerminal::foreground(int row, int column) const {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
@@ -256,32 +256,32 @@ int TerminalSession::foreground(int row, int column) const {
   return pcColourOfAnsiColour[index & 7] + (index >= 8 ? 8 : 0);
 }
 
-int TerminalSession::background(int row, int column) const {
+int EmulatedTerminal::background(int row, int column) const {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
   return pcColourOfAnsiColour[cell.bg.indexed.idx & 7];
 }
 
-bool TerminalSession::blink(int row, int column) const {
+bool EmulatedTerminal::blink(int row, int column) const {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   return cell.attrs.blink;
 }
 
-int TerminalSession::cursorRow() const {
+int EmulatedTerminal::cursorRow() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position.row + 1;
 }
 
-int TerminalSession::cursorColumn() const {
+int EmulatedTerminal::cursorColumn() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position.col + 1;
 }
 
-struct termios TerminalSession::terminalMode() const {
+struct termios EmulatedTerminal::terminalMode() const {
   struct termios mode {};
   tcgetattr(master_, &mode);
   return mode;

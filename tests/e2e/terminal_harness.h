@@ -30,12 +30,12 @@ inline SessionOptions terminalOfSize(int columns, int rows) {
   return options;
 }
 
-class TerminalSession {
+class EmulatedTerminal {
  public:
-  explicit TerminalSession(SessionOptions options = {});
-  ~TerminalSession();
-  TerminalSession(const TerminalSession&) = delete;
-  TerminalSession& operator=(const TerminalSession&) = delete;
+  explicit EmulatedTerminal(SessionOptions options = {});
+  ~EmulatedTerminal();
+  EmulatedTerminal(const EmulatedTerminal&) = delete;
+  EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void send(std::string_view bytes);
   void signal(int signal);

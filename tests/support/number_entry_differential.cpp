@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <span>
 
-#include "console/number_scan.h"
+#include "console/input_conversion.h"
 #include "console/runtime.h"
 
 namespace zb::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/renderer.h"
-#include "platform/terminal_session.h"
+#include "platform/posix/renderer.h"
+#include "platform/posix/terminal_session.h"
 
 namespace zb::platform {
 namespace {

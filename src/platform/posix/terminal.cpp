@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_session.h"
 
 namespace zb::platform {
 
@@ -48,7 +48,7 @@ void TerminalPlatform::measureTerminal(Geometry size) {
   terminalSize_ = size.width > 0 && size.height > 0 ? size : video_.geometry();
 }
 
-void TerminalPlatform::show() {
+void TerminalPlatform::presentFrame() {
   if (!screenShown_) return;
   if (terminal_session::takeRepaintRequest()) {
     measureTerminal(terminal_session::size());  // a resize, or whatever happened while stopped
@@ -71,7 +71,7 @@ bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
     int ready = ::poll(&descriptor, 1, timeoutMilliseconds.value_or(-1));
     if (ready < 0) {
       if (errno != EINTR) terminalGone();
-      show();  // a resize or a resume asks for a full repaint
+      presentFrame();  // a resize or a resume asks for a full repaint
       continue;
     }
     if (ready == 0) return false;
@@ -100,7 +100,7 @@ KeyMeaning TerminalPlatform::readKey() {
     if (std::optional<KeyMeaning> key = keyboard_->nextKey(false)) return *key;
     // Keys typed ahead are taken without a frame; before a wait the person
     // sees everything.
-    show();
+    presentFrame();
     if (!waitForInput(keyboard_->pendingWaitMilliseconds())) {
       if (std::optional<KeyMeaning> key = keyboard_->nextKey(true)) return *key;
     }
@@ -117,7 +117,7 @@ void TerminalPlatform::discardTypeAhead() {
 
 void TerminalPlatform::waitForAnyKey() {
   if (!keyboard_) return;
-  show();
+  presentFrame();
   for (;;) {
     if (!keyboard_->readAvailable()) terminalGone();
     if (keyboard_->nextAnyKey(false)) return;
@@ -126,7 +126,7 @@ void TerminalPlatform::waitForAnyKey() {
 }
 
 int TerminalPlatform::readInputByte() {
-  show();  // the reader may wait for a person who should see the screen
+  presentFrame();  // the reader may wait for a person who should see the screen
   return readStandardInputByte();
 }
 
@@ -138,12 +138,12 @@ void TerminalPlatform::writeErrorLine(std::string_view line) {
 }
 
 void TerminalPlatform::pause(std::chrono::milliseconds duration) {
-  show();
+  presentFrame();
   std::this_thread::sleep_for(duration);
 }
 
 void TerminalPlatform::exitProcess(int code) {
-  show();
+  presentFrame();
   terminal_session::restore();
   output_.flush();
   _exit(code);

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/key_meaning.h"
+#include "console/key_meaning.h"
 
 namespace zb::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_session.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/renderer.h"
+#include "platform/posix/renderer.h"
 
 namespace zb::platform {
 

@@ -1,4 +1,4 @@
-#include "console/number_scan.h"
+#include "console/input_conversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/posix/keyboard.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
-#include "platform/standard_streams.h"
+#include "platform/posix/renderer.h"
+#include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
 
@@ -43,7 +43,7 @@ class TerminalPlatform final : public Platform {
 
  private:
   // Shows what changed since the last time, in one write.
-  void show();
+  void presentFrame();
   // The terminal's size, which clips what is drawn; asked again only when
   // the terminal says it changed.
   void measureTerminal(Geometry size);
