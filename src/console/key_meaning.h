@@ -1,15 +1,18 @@
 // What a PC key means to the line editor, from the BIOS key word of a PC
 // keyboard: the character byte and, for the extended keys, the scan code.
-// The terminal's keyboard layer names each key by the PC key of the same
-// name and looks its meaning up here; redirected standard input uses the
-// character-byte half for every byte it reads.
+// Every platform delivers PC keys; a byte of redirected standard input is
+// the key of that character byte. Both get their meaning here.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-namespace zb::platform {
+#include "platform/platform.h"
+
+namespace zb::console {
+
+using platform::PcKey;
 
 struct KeyMeaning {
   enum class Kind : std::uint8_t {
@@ -33,8 +36,18 @@ constexpr KeyMeaning withoutMeaning() { return {KeyMeaning::Kind::WithoutMeaning
 inline constexpr std::array<std::uint8_t, 11> controlBytesEnteredAsCharacters{
     0x01, 0x04, 0x0F, 0x10, 0x11, 0x13, 0x16, 0x17, 0x18, 0x19, 0x1A};
 
+// The editing codes that keys are translated to, named for what the line
+// editor does with them.
+namespace edit {
+inline constexpr std::uint8_t wordLeft = 0x02, breakKey = 0x03, eraseToEnd = 0x05,
+                              wordRight = 0x06, beep = 0x07, deleteBefore = 0x08, tab = 0x09,
+                              nothing = 0x0A, home = 0x0B, ctrlHome = 0x0C, finish = 0x0D,
+                              end = 0x0E, switchInsert = 0x12, switchKeyLine = 0x14,
+                              eraseLine = 0x15, ctrlPageDown = 0x1A, right = 0x1C, left = 0x1D,
+                              up = 0x1E, down = 0x1F, deleteUnder = 0x7F;
+}  // namespace edit
+
 inline constexpr std::uint8_t escapeByte = 0x1B;
-inline constexpr std::uint8_t eraseLineCode = 0x15;
 
 // The meaning of a key whose character byte c is not 0: a control byte
 // 01h-1Fh or a character 20h-FFh.
@@ -43,7 +56,7 @@ constexpr KeyMeaning meaningOfCharacterByte(std::uint8_t c) {
   for (std::uint8_t entered : controlBytesEnteredAsCharacters) {
     if (c == entered) return character(c);
   }
-  if (c == escapeByte) return editCode(eraseLineCode);
+  if (c == escapeByte) return editCode(edit::eraseLine);
   return editCode(c);
 }
 
@@ -61,6 +74,7 @@ inline constexpr std::uint8_t ctrlPrintScreen = 0x72, ctrlLeft = 0x73, ctrlRight
                               ctrlEnd = 0x75, ctrlPageDown = 0x76, ctrlHome = 0x77;
 inline constexpr std::uint8_t alt1 = 0x78, altEquals = 0x83, ctrlPageUp = 0x84;
 inline constexpr std::uint8_t shiftF11 = 0x87, ctrlF11 = 0x89, altF11 = 0x8B, altF12 = 0x8C;
+inline constexpr std::uint8_t characterOutsideCodePage = platform::characterOutsideCodePageScanCode;
 }  // namespace scan
 
 struct ExtendedKeyRow {
@@ -70,20 +84,20 @@ struct ExtendedKeyRow {
 };
 
 // The extended keys, in the order of the PC key table.
-inline constexpr std::array<ExtendedKeyRow, 26> extendedKeyTable{{
-    {scan::ctrlLeft, scan::ctrlLeft, editCode(0x02)},
-    {scan::ctrlRight, scan::ctrlRight, editCode(0x06)},
-    {scan::ctrlEnd, scan::ctrlEnd, editCode(0x05)},
-    {scan::home, scan::home, editCode(0x0B)},
-    {scan::end, scan::end, editCode(0x0E)},
-    {scan::ctrlHome, scan::ctrlHome, editCode(0x0C)},
-    {scan::insert, scan::insert, editCode(0x12)},
-    {scan::del, scan::del, editCode(0x7F)},
-    {scan::right, scan::right, editCode(0x1C)},
-    {scan::left, scan::left, editCode(0x1D)},
-    {scan::up, scan::up, editCode(0x1E)},
-    {scan::down, scan::down, editCode(0x1F)},
-    {scan::ctrlPageDown, scan::ctrlPageDown, editCode(0x1A)},
+inline constexpr std::array<ExtendedKeyRow, 27> extendedKeyTable{{
+    {scan::ctrlLeft, scan::ctrlLeft, editCode(edit::wordLeft)},
+    {scan::ctrlRight, scan::ctrlRight, editCode(edit::wordRight)},
+    {scan::ctrlEnd, scan::ctrlEnd, editCode(edit::eraseToEnd)},
+    {scan::home, scan::home, editCode(edit::home)},
+    {scan::end, scan::end, editCode(edit::end)},
+    {scan::ctrlHome, scan::ctrlHome, editCode(edit::ctrlHome)},
+    {scan::insert, scan::insert, editCode(edit::switchInsert)},
+    {scan::del, scan::del, editCode(edit::deleteUnder)},
+    {scan::right, scan::right, editCode(edit::right)},
+    {scan::left, scan::left, editCode(edit::left)},
+    {scan::up, scan::up, editCode(edit::up)},
+    {scan::down, scan::down, editCode(edit::down)},
+    {scan::ctrlPageDown, scan::ctrlPageDown, editCode(edit::ctrlPageDown)},
     {scan::f1, scan::f10, functionKey(1)},
     {scan::f11, scan::f12, functionKey(11)},
     {scan::shiftF11, scan::altF12, withoutMeaning()},
@@ -97,6 +111,8 @@ inline constexpr std::array<ExtendedKeyRow, 26> extendedKeyTable{{
     {scan::pageDown, scan::pageDown, withoutMeaning()},
     {scan::ctrlPrintScreen, scan::ctrlPrintScreen, withoutMeaning()},
     {scan::alt1, scan::ctrlPageUp, withoutMeaning()},
+    // Not a PC key: a character the code page lacks, which no key can enter.
+    {scan::characterOutsideCodePage, scan::characterOutsideCodePage, withoutMeaning()},
 }};
 
 // The meaning of an extended key; none for a key that is ignored silently.
@@ -112,4 +128,11 @@ constexpr std::optional<KeyMeaning> meaningOfExtendedKey(std::uint8_t scanCode) 
   return std::nullopt;
 }
 
-}  // namespace zb::platform
+// The meaning of any PC key; none for a key that is ignored silently.
+constexpr std::optional<KeyMeaning> meaningOfKey(PcKey key) {
+  if (key.characterByte == 0 && key.scanCode == 0) return editCode(edit::breakKey);  // Ctrl-Break
+  if (key.characterByte != 0) return meaningOfCharacterByte(key.characterByte);
+  return meaningOfExtendedKey(key.scanCode);
+}
+
+}  // namespace zb::console

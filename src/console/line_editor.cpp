@@ -1,6 +1,7 @@
 #include "console/line_editor.h"
 
 #include <cstring>
+#include <optional>
 
 #include "console/runtime.h"
 #include "console/screen.h"
@@ -9,16 +10,6 @@
 namespace zb::console {
 
 namespace {
-
-using platform::KeyMeaning;
-
-// The editing codes that keys are translated to.
-namespace code {
-constexpr std::uint8_t wordLeft = 0x02, breakKey = 0x03, eraseToEnd = 0x05, wordRight = 0x06,
-                       deleteBefore = 0x08, tab = 0x09, nothing = 0x0A, home = 0x0B,
-                       finish = 0x0D, end = 0x0E, switchInsert = 0x12, switchKeyLine = 0x14,
-                       eraseLine = 0x15, right = 0x1C, left = 0x1D, deleteUnder = 0x7F;
-}  // namespace code
 
 enum class InsertRule : std::uint8_t { Unchanged, SwitchedOff, Switched };
 
@@ -223,31 +214,25 @@ void breakLine() {
 void doNothing() {}
 void switchInsert() { line.insertMode = !line.insertMode; }
 void switchKeyLine() { showFunctionKeyLine(!screenState().functionKeyLine); }
-void beepAction() { beep(); }
 
 // The editing codes, their actions and what each does to insert mode.
 constexpr EditAction editActions[] = {
-    {code::finish, finish, InsertRule::SwitchedOff},
-    {code::deleteBefore, deleteBefore, InsertRule::Unchanged},
-    {code::deleteUnder, deleteUnder, InsertRule::Unchanged},
-    {code::switchInsert, switchInsert, InsertRule::Unchanged},
-    {code::tab, tab, InsertRule::Unchanged},
-    {code::eraseLine, eraseLine, InsertRule::SwitchedOff},
-    {code::eraseToEnd, eraseToEnd, InsertRule::SwitchedOff},
-    {code::home, home, InsertRule::SwitchedOff},
-    {code::end, end, InsertRule::SwitchedOff},
-    {code::left, left, InsertRule::SwitchedOff},
-    {code::right, right, InsertRule::SwitchedOff},
-    {code::wordLeft, wordLeft, InsertRule::SwitchedOff},
-    {code::wordRight, wordRight, InsertRule::SwitchedOff},
-    {code::nothing, doNothing, InsertRule::SwitchedOff},
-    {code::switchKeyLine, switchKeyLine, InsertRule::Unchanged},
-    {code::breakKey, breakLine, InsertRule::Unchanged},
-    {0x07, beepAction, InsertRule::Unchanged},
-    {0x0C, beepAction, InsertRule::Unchanged},
-    {0x1A, beepAction, InsertRule::Unchanged},
-    {0x1E, beepAction, InsertRule::Unchanged},
-    {0x1F, beepAction, InsertRule::Unchanged},
+    {edit::finish, finish, InsertRule::SwitchedOff},
+    {edit::deleteBefore, deleteBefore, InsertRule::Unchanged},
+    {edit::deleteUnder, deleteUnder, InsertRule::Unchanged},
+    {edit::switchInsert, switchInsert, InsertRule::Unchanged},
+    {edit::tab, tab, InsertRule::Unchanged},
+    {edit::eraseLine, eraseLine, InsertRule::SwitchedOff},
+    {edit::eraseToEnd, eraseToEnd, InsertRule::SwitchedOff},
+    {edit::home, home, InsertRule::SwitchedOff},
+    {edit::end, end, InsertRule::SwitchedOff},
+    {edit::left, left, InsertRule::SwitchedOff},
+    {edit::right, right, InsertRule::SwitchedOff},
+    {edit::wordLeft, wordLeft, InsertRule::SwitchedOff},
+    {edit::wordRight, wordRight, InsertRule::SwitchedOff},
+    {edit::nothing, doNothing, InsertRule::SwitchedOff},
+    {edit::switchKeyLine, switchKeyLine, InsertRule::Unchanged},
+    {edit::breakKey, breakLine, InsertRule::Unchanged},
 };
 
 void performEditCode(std::uint8_t editCode) {
@@ -257,7 +242,9 @@ void performEditCode(std::uint8_t editCode) {
     action.act();
     return;
   }
-  beep();  // a code without an action
+  // Every other code (Ctrl-G, Ctrl-L, Ctrl-Home, Ctrl-PgDn, Up, Down, Ctrl-^,
+  // Ctrl-_) has no action: a beep, insert mode unchanged.
+  beep();
 }
 
 void addToTypeAhead(std::uint8_t c) {
@@ -290,9 +277,9 @@ void readFromKeyboard() {
     // Keys typed ahead are entered together, with one redraw.
     if (!platform.keyWaiting()) enterTypeAhead();
     showCursor(line.insertMode ? insertCursorShape : normalCursorShape);
-    KeyMeaning key = platform.readKey();
+    const std::optional<KeyMeaning> key = meaningOfKey(platform.readKey());
     hideCursor();
-    handleKey(key);
+    if (key) handleKey(*key);  // a PC extended key outside the table is ignored
   }
 }
 
@@ -314,7 +301,10 @@ void readFromStandardInput() {
       if (afterCarriageReturn) continue;
       byte = 0x0D;
     }
-    handleKey(platform::meaningOfCharacterByte(static_cast<std::uint8_t>(byte)));
+    // The byte is the character byte of a key, as if typed.
+    if (std::optional<KeyMeaning> key = meaningOfKey(platform::byteKey(static_cast<std::uint8_t>(byte)))) {
+      handleKey(*key);
+    }
   }
 }
 

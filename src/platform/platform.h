@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_meaning.h"
 
 namespace zb::platform {
 
@@ -52,6 +51,23 @@ class VideoMemory {
   std::array<Cell, maxWidth * maxHeight> cells_{};
 };
 
+// A key as the PC keyboard reports it: its character byte, or 0 and the
+// scan code of an extended key (0 and 0 for Ctrl-Break). Every platform
+// delivers these; what a key means is the console's business.
+struct PcKey {
+  std::uint8_t characterByte = 0;
+  std::uint8_t scanCode = 0;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+constexpr PcKey byteKey(std::uint8_t c) { return {c, 0}; }
+constexpr PcKey scanKey(std::uint8_t scanCode) { return {0, scanCode}; }
+
+// A typed character that code page 437 does not hold has no character byte
+// to give: it arrives as this scan code, which no PC key sends.
+inline constexpr std::uint8_t characterOutsideCodePageScanCode = 0xFF;
+inline constexpr PcKey characterOutsideCodePage = scanKey(characterOutsideCodePageScanCode);
+
 // What the hardware cursor looks like. `TerminalDefault` is the shape the
 // terminal had before the program (given back at the end).
 enum class CursorShape : std::uint8_t { Underline, Block, TerminalDefault };
@@ -87,8 +103,9 @@ class Platform {
   // -- Keyboard --------------------------------------------------------------
   // True when a key has already been typed.
   virtual bool keyWaiting() = 0;
-  // Waits for the next key with a meaning (keys to be ignored are skipped).
-  virtual KeyMeaning readKey() = 0;
+  // Waits for the next key a PC keyboard has (a terminal's reports and keys
+  // no PC keyboard has are skipped).
+  virtual PcKey readKey() = 0;
   // Drops every key typed so far.
   virtual void discardTypeAhead() = 0;
   // Waits for any one key, without echo.

@@ -5,7 +5,7 @@ namespace zb::testing {
 FakePlatform::FakePlatform() { video_.setGeometry(terminalSize); }
 
 void FakePlatform::typeText(std::string_view text) {
-  for (char c : text) keys.push_back(platform::meaningOfCharacterByte(static_cast<std::uint8_t>(c)));
+  for (char c : text) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
 }
 
 std::string FakePlatform::rowText(int row) const {
@@ -43,13 +43,13 @@ bool FakePlatform::keyWaiting() {
   return !keys.empty() && static_cast<std::size_t>(keyReads) < typedAhead;
 }
 
-platform::KeyMeaning FakePlatform::readKey() {
+platform::PcKey FakePlatform::readKey() {
   // A script that runs out of keys would make the program wait for ever:
   // end it the way a closed terminal does.
   if (onReadKey) onReadKey();
   if (keys.empty()) exitProcess(129);
   ++keyReads;
-  platform::KeyMeaning key = keys.front();
+  platform::PcKey key = keys.front();
   keys.pop_front();
   return key;
 }

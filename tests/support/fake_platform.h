@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class FakePlatform : public platform::Platform {
   platform::Geometry terminalSize{80, 25};
   bool screenFits = true;
   std::vector<std::string> environmentEntries;
-  std::deque<platform::KeyMeaning> keys;    // keys to be typed, in order
+  std::deque<platform::PcKey> keys;    // keys to be typed, in order
   std::deque<std::uint8_t> inputBytes;      // standard input
   bool failWrites = false;                  // standard output fails (EPIPE)
   // Keys read before this many readKey calls count as already typed:
@@ -61,7 +62,7 @@ class FakePlatform : public platform::Platform {
   void setCursor(const platform::CursorState& state) override;
   void bell() override { ++bells; }
   bool keyWaiting() override;
-  platform::KeyMeaning readKey() override;
+  platform::PcKey readKey() override;
   void discardTypeAhead() override;
   void waitForAnyKey() override;
   int readInputByte() override;

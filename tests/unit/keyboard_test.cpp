@@ -12,7 +12,9 @@
 #include <tuple>
 #include <vector>
 
-namespace zb::platform {
+#include "console/key_meaning.h"
+
+namespace zb::console {
 
 static void PrintTo(const KeyMeaning& key, std::ostream* out) {
   static constexpr const char* kinds[] = {"character", "editCode", "functionKey", "withoutMeaning"};
@@ -20,7 +22,22 @@ static void PrintTo(const KeyMeaning& key, std::ostream* out) {
        << ")";
 }
 
+}  // namespace zb::console
+
+namespace zb::platform {
 namespace {
+
+using console::character;
+using console::editCode;
+using console::functionKey;
+using console::KeyMeaning;
+using console::withoutMeaning;
+
+// What the line editor makes of a key the keyboard gave.
+std::optional<KeyMeaning> meaningOf(std::optional<PcKey> key) {
+  if (!key) return std::nullopt;
+  return console::meaningOfKey(*key);
+}
 
 // The terminal's side of the keyboard: bytes written here are what the
 // Keyboard reads.
@@ -65,10 +82,14 @@ std::vector<KeyMeaning> keysSent(const char* term, std::string_view bytes) {
   bool open = true;
   do {
     open = keyboard.readAvailable();
-    while (std::optional<KeyMeaning> key = keyboard.nextKey(false)) keys.push_back(*key);
+    while (std::optional<PcKey> key = keyboard.nextKey(false)) {
+      if (std::optional<KeyMeaning> meaning = meaningOf(key)) keys.push_back(*meaning);
+    }
   } while (open);
   if (keyboard.pendingWaitMilliseconds()) {
-    while (std::optional<KeyMeaning> key = keyboard.nextKey(true)) keys.push_back(*key);
+    while (std::optional<PcKey> key = keyboard.nextKey(true)) {
+      if (std::optional<KeyMeaning> meaning = meaningOf(key)) keys.push_back(*meaning);
+    }
   }
   return keys;
 }
@@ -115,9 +136,11 @@ TEST(Keyboard, XtermKeys) {
        "\xC3\x84\xC3\x9F\xC2\xA0",
        {character(0x8E), character(0xE1), character(0xFF)}},
       {"a character outside code page 437", "\xE2\x82\xAC", {noMeaning}},
-      {"picture glyphs enter their bytes, not control meanings",
+      // A glyph is its code page byte, which means what that byte means when
+      // a PC key gives it: the arrow of 1Bh is Esc.
+      {"picture glyphs are the keys of their bytes",
        "\xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82",
-       {character(0x01), character(0x1B), character(0x7F)}},
+       {character(0x01), editCode(0x15), character(0x7F)}},
       {"bytes that are not UTF-8", "\xC4x", {noMeaning, character('x')}},
       {"arrows",
        "\033[A\033[B\033[C\033[D",
@@ -208,7 +231,7 @@ TEST(Keyboard, LoneEscapeIsEraseLineOnlyAfterTheWait) {
   std::optional<int> wait = keyboard.pendingWaitMilliseconds();
   ASSERT_TRUE(wait.has_value());
   EXPECT_GT(*wait, 0);
-  EXPECT_EQ(keyboard.nextKey(true), editCode(0x15));
+  EXPECT_EQ(meaningOf(keyboard.nextKey(true)), editCode(0x15));
   EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
 }
 
@@ -225,7 +248,7 @@ TEST(Keyboard, SequencesSplitAcrossReadsAreOneKey) {
     EXPECT_TRUE(keyboard.pendingWaitMilliseconds().has_value());
     pipe.send(rest);
     ASSERT_TRUE(keyboard.readAvailable());
-    EXPECT_EQ(keyboard.nextKey(false), expected);
+    EXPECT_EQ(meaningOf(keyboard.nextKey(false)), expected);
     EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
   }
 }
@@ -257,8 +280,8 @@ TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {
   pipe.closeWriteEnd();
   keyboard.readAvailable();
   EXPECT_FALSE(keyboard.readAvailable());
-  EXPECT_EQ(keyboard.nextKey(false), character('a'));
-  EXPECT_EQ(keyboard.nextKey(false), character('b'));
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('a'));
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('b'));
   EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
 }
 
@@ -267,14 +290,14 @@ TEST(Keyboard, DiscardDropsBufferedKeysAndWhatTheTerminalSentMeanwhile) {
   Keyboard keyboard(pipe.readEnd(), "rxvt");
   pipe.send("\033Ozabc\033");  // Alt-O holds back the z; a partial Esc at the end
   ASSERT_TRUE(keyboard.readAvailable());
-  EXPECT_EQ(keyboard.nextKey(false), withoutMeaning());
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), withoutMeaning());
   pipe.send("def");  // not read yet
   keyboard.discard();
   EXPECT_EQ(keyboard.nextKey(true), std::nullopt);
   EXPECT_EQ(keyboard.pendingWaitMilliseconds(), std::nullopt);
   pipe.send("x");
   ASSERT_TRUE(keyboard.readAvailable());
-  EXPECT_EQ(keyboard.nextKey(false), character('x'));
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('x'));
 }
 
 TEST(Keyboard, AnyKeyCountsIgnoredKeysButNotReports) {

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "console/key_meaning.h"
 #include "console/line_editor.h"
 #include "console/runtime.h"
 #include "console/screen.h"
@@ -12,29 +13,27 @@
 namespace zb::console {
 namespace {
 
-using platform::KeyMeaning;
+using platform::PcKey;
 using testing::FakePlatform;
 using testing::ProcessExit;
 
 namespace key {
-KeyMeaning extended(std::uint8_t scanCode) { return *platform::meaningOfExtendedKey(scanCode); }
-KeyMeaning control(char letter) {
-  return platform::meaningOfCharacterByte(static_cast<std::uint8_t>(letter - '@'));
-}
-const KeyMeaning enter = platform::editCode(0x0D);
-const KeyMeaning backspace = platform::editCode(0x08);
-const KeyMeaning tab = platform::editCode(0x09);
-const KeyMeaning escape = platform::meaningOfCharacterByte(0x1B);
-const KeyMeaning home = extended(platform::scan::home);
-const KeyMeaning end = extended(platform::scan::end);
-const KeyMeaning left = extended(platform::scan::left);
-const KeyMeaning right = extended(platform::scan::right);
-const KeyMeaning insert = extended(platform::scan::insert);
-const KeyMeaning del = extended(platform::scan::del);
-const KeyMeaning up = extended(platform::scan::up);
-const KeyMeaning down = extended(platform::scan::down);
-const KeyMeaning ctrlLeft = extended(platform::scan::ctrlLeft);
-const KeyMeaning ctrlRight = extended(platform::scan::ctrlRight);
+constexpr PcKey extended(std::uint8_t scanCode) { return platform::scanKey(scanCode); }
+constexpr PcKey control(char letter) { return platform::byteKey(static_cast<std::uint8_t>(letter - '@')); }
+const PcKey enter = platform::byteKey(0x0D);
+const PcKey backspace = platform::byteKey(0x08);
+const PcKey tab = platform::byteKey(0x09);
+const PcKey escape = platform::byteKey(0x1B);
+const PcKey home = extended(scan::home);
+const PcKey end = extended(scan::end);
+const PcKey left = extended(scan::left);
+const PcKey right = extended(scan::right);
+const PcKey insert = extended(scan::insert);
+const PcKey del = extended(scan::del);
+const PcKey up = extended(scan::up);
+const PcKey down = extended(scan::down);
+const PcKey ctrlLeft = extended(scan::ctrlLeft);
+const PcKey ctrlRight = extended(scan::ctrlRight);
 }  // namespace key
 
 constexpr std::string_view prompt = "          Stunden ....... ";
@@ -56,7 +55,7 @@ class LineEditorTest : public ::testing::Test {
   }
 
   void type(std::string_view text) { fake.typeText(text); }
-  void press(KeyMeaning k, int times = 1) {
+  void press(PcKey k, int times = 1) {
     for (int i = 0; i < times; ++i) fake.keys.push_back(k);
   }
 
@@ -116,16 +115,16 @@ TEST_F(LineEditorTest, TheCursorShowsOnlyWhileWaitingInTheShapeOfTheMode) {
 TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
   struct Case {
     std::string name;
-    std::vector<KeyMeaning> keys;
+    std::vector<PcKey> keys;
     std::string expected;
   };
   auto text = [](std::string_view s) {
-    std::vector<KeyMeaning> keys;
-    for (char c : s) keys.push_back(platform::character(static_cast<std::uint8_t>(c)));
+    std::vector<PcKey> keys;
+    for (char c : s) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
     return keys;
   };
-  auto join = [](std::initializer_list<std::vector<KeyMeaning>> parts) {
-    std::vector<KeyMeaning> keys;
+  auto join = [](std::initializer_list<std::vector<PcKey>> parts) {
+    std::vector<PcKey> keys;
     for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
     return keys;
   };
@@ -179,13 +178,13 @@ TEST_F(LineEditorTest, EscBlanksTheTextAndReturnsToTheFirstColumnAfterThePrompt)
 TEST_F(LineEditorTest, KeysWithoutMeaningBeepAndFunctionKeysAreSilent) {
   press(key::up);
   press(key::down);
-  press(key::extended(platform::scan::pageUp));
-  press(key::extended(platform::scan::altA));
+  press(key::extended(scan::pageUp));
+  press(key::extended(scan::altA));
   press(key::control('G'));
   EXPECT_EQ(fake.bells, 0);
-  for (std::uint8_t f = platform::scan::f1; f <= platform::scan::f10; ++f) press(key::extended(f));
-  press(key::extended(platform::scan::f11));
-  press(key::extended(platform::scan::f12));
+  for (std::uint8_t f = scan::f1; f <= scan::f10; ++f) press(key::extended(f));
+  press(key::extended(scan::f11));
+  press(key::extended(scan::f12));
   press(key::enter);
   EXPECT_EQ(read(), "");
   EXPECT_EQ(fake.bells, 5);
@@ -287,11 +286,11 @@ TEST_F(LineEditorTest, ScrollingLineStaysConsistentOnTheWindowBottom) {
 
 TEST_F(LineEditorTest, RandomKeysNeverBreakTheLineOrTheCursor) {
   std::mt19937 random(20261222);
-  const std::vector<KeyMeaning> editing{
+  const std::vector<PcKey> editing{
       key::backspace, key::tab,   key::escape, key::home,    key::end,       key::left,
       key::right,     key::insert, key::del,   key::ctrlLeft, key::ctrlRight, key::control('E'),
-      key::control('T'), key::control('J'), key::up, platform::withoutMeaning(),
-      platform::functionKey(3)};
+      key::control('T'), key::control('J'), key::up, key::extended(scan::pageUp),
+      key::extended(scan::f1 + 2)};
   for (int round = 0; round < 200; ++round) {
     start();
     fake.typedAhead = random() % 2 ? 0 : static_cast<std::size_t>(-1);
@@ -299,7 +298,7 @@ TEST_F(LineEditorTest, RandomKeysNeverBreakTheLineOrTheCursor) {
       if (random() % 3 == 0) {
         press(editing[random() % editing.size()]);
       } else {
-        fake.keys.push_back(platform::character(static_cast<std::uint8_t>(0x20 + random() % 0xE0)));
+        fake.keys.push_back(platform::byteKey(static_cast<std::uint8_t>(0x20 + random() % 0xE0)));
       }
     }
     press(key::enter);

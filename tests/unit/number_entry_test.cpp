@@ -27,7 +27,7 @@ class NumberEntryTest : public ::testing::Test {
   }
   void line(std::string_view text) {
     fake.typeText(text);
-    fake.keys.push_back(platform::editCode(0x0D));
+    fake.keys.push_back(platform::byteKey(0x0D));
   }
   std::string row(int r) const {
     std::string text = fake.rowText(r);
@@ -84,7 +84,7 @@ TEST_F(NumberEntryTest, QuestionMarkUnlessTheStatementSaysNot) {
 TEST_F(NumberEntryTest, BreakStoresNothing) {
   float variable = 7.0f;
   fake.typeText("5");
-  fake.keys.push_back(platform::editCode(0x03));
+  fake.keys.push_back(platform::byteKey(0x03));
   EXPECT_THROW(inputNumber(prompt, variable), ProcessExit);
   EXPECT_EQ(variable, 7.0f);
   EXPECT_EQ(fake.exitCode, 130);

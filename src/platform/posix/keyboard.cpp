@@ -21,20 +21,10 @@ constexpr int shiftKey = TERMKEY_KEYMOD_SHIFT;
 constexpr int altKey = TERMKEY_KEYMOD_ALT;
 constexpr int ctrlKey = TERMKEY_KEYMOD_CTRL;
 
-// A PC key as the BIOS reports it: its character byte, or 0 and the scan
-// code of an extended key.
-struct PcKey {
-  std::uint8_t characterByte = 0;
-  std::uint8_t scanCode = 0;
-};
-
-constexpr PcKey byteKey(std::uint8_t c) { return {c, 0}; }
-constexpr PcKey scanKey(std::uint8_t scanCode) { return {0, scanCode}; }
-
-std::optional<KeyMeaning> meaningOfPcKey(PcKey key) {
-  if (key.characterByte != 0) return meaningOfCharacterByte(key.characterByte);
-  return meaningOfExtendedKey(key.scanCode);
-}
+// PC scan codes that the tables below name.
+namespace scan {
+constexpr std::uint8_t ctrl2 = 0x03, altQ = 0x10, altA = 0x1E, altZ = 0x2C, alt1 = 0x78;
+}  // namespace scan
 
 // Each key has four PC translations; like the PC's keyboard code, Alt is
 // looked at before Ctrl, and Ctrl before Shift.
@@ -156,19 +146,15 @@ std::optional<PcKey> ctrlKeyOf(char32_t c) {
   return std::nullopt;
 }
 
-std::optional<KeyMeaning> meaningOfCharacter(long codePoint, int modifiers) {
-  if (codePoint < 0 || codePoint > 0x10FFFF) return withoutMeaning();
+std::optional<PcKey> pcKeyOfCharacter(long codePoint, int modifiers) {
+  if (codePoint < 0 || codePoint > 0x10FFFF) return characterOutsideCodePage;
   const auto c = static_cast<char32_t>(codePoint);
-  if (modifiers & (altKey | ctrlKey)) {
-    std::optional<PcKey> key = (modifiers & altKey) ? altKeyOf(c) : ctrlKeyOf(c);
-    if (!key) return std::nullopt;
-    return meaningOfPcKey(*key);
-  }
-  // Typed text: its code page 437 byte is entered as it is, also a picture
-  // glyph whose byte is below 20h.
+  if (modifiers & (altKey | ctrlKey)) return (modifiers & altKey) ? altKeyOf(c) : ctrlKeyOf(c);
+  // Typed text: its code page 437 byte, also a picture glyph whose byte is
+  // below 20h.
   std::optional<std::uint8_t> byte = codePage437ByteOf(c);
-  if (!byte) return withoutMeaning();
-  return character(*byte);
+  if (!byte) return characterOutsideCodePage;
+  return byteKey(*byte);
 }
 
 std::optional<PcKey> pcKeyOfSymbol(TermKeySym symbol, int modifiers) {
@@ -325,24 +311,19 @@ constexpr std::size_t decoderBufferSize = 4096;
 
 }  // namespace
 
-std::optional<KeyMeaning> meaningOfTerminalKey(const TermKeyKey& key) {
+std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key) {
   // Meta, Super, Hyper and the like: no PC key has them.
   if (key.modifiers & ~(shiftKey | altKey | ctrlKey)) return std::nullopt;
-  std::optional<PcKey> pcKey;
   switch (key.type) {
     case TERMKEY_TYPE_UNICODE:
-      return meaningOfCharacter(key.code.codepoint, key.modifiers);
+      return pcKeyOfCharacter(key.code.codepoint, key.modifiers);
     case TERMKEY_TYPE_KEYSYM:
-      pcKey = pcKeyOfSymbol(key.code.sym, key.modifiers);
-      break;
+      return pcKeyOfSymbol(key.code.sym, key.modifiers);
     case TERMKEY_TYPE_FUNCTION:
-      pcKey = pcKeyOfFunctionKey(key.code.number, key.modifiers);
-      break;
+      return pcKeyOfFunctionKey(key.code.number, key.modifiers);
     default:
-      break;
+      return std::nullopt;
   }
-  if (!pcKey) return std::nullopt;
-  return meaningOfPcKey(*pcKey);
 }
 
 Keyboard::Keyboard(int fd, const char* term)
@@ -407,9 +388,9 @@ std::optional<TermKeyKey> Keyboard::takeKey(bool force) {
   return key;
 }
 
-std::optional<KeyMeaning> Keyboard::nextKey(bool force) {
+std::optional<PcKey> Keyboard::nextKey(bool force) {
   while (std::optional<TermKeyKey> key = takeKey(force)) {
-    if (std::optional<KeyMeaning> meaning = meaningOfTerminalKey(*key)) return meaning;
+    if (std::optional<PcKey> pcKey = pcKeyOfTerminalKey(*key)) return pcKey;
   }
   return std::nullopt;
 }

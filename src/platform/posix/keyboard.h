@@ -1,6 +1,6 @@
 // Keys from the terminal: its byte sequences decoded with libtermkey, and
-// each decoded key given the meaning of the PC key of the same name (the
-// character byte, or the scan code of the extended key).
+// each decoded key named as the PC key of the same name (the character
+// byte, or the scan code of the extended key).
 //
 // The file descriptor is read here, without blocking; the terminal mode
 // (raw mode) is set by the terminal code and never by libtermkey.
@@ -11,14 +11,13 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/key_meaning.h"
+#include "platform/platform.h"
 
 namespace zb::platform {
 
-// The meaning of one decoded terminal key; none for a key that is ignored
-// silently (a PC extended key outside the table, a key that no PC keyboard
-// has, a terminal's report).
-std::optional<KeyMeaning> meaningOfTerminalKey(const TermKeyKey& key);
+// The PC key of one decoded terminal key; none for a key that no PC
+// keyboard has and for a terminal's report.
+std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key);
 
 class Keyboard {
  public:
@@ -33,10 +32,10 @@ class Keyboard {
   // Reads whatever the terminal has sent, without blocking; false when the
   // terminal is gone (end of file or an error other than EAGAIN/EINTR).
   bool readAvailable();
-  // The next complete key that has a meaning, if one is buffered; keys to
-  // be ignored are consumed silently. With force, a partial sequence (a
+  // The next complete key that a PC keyboard has, if one is buffered; the
+  // others are consumed silently. With force, a partial sequence (a
   // lone Esc) is taken as complete.
-  std::optional<KeyMeaning> nextKey(bool force);
+  std::optional<PcKey> nextKey(bool force);
   // Milliseconds to wait before forcing, when a partial sequence is
   // buffered (asked after nextKey(false) has given nothing).
   std::optional<int> pendingWaitMilliseconds();

@@ -88,21 +88,21 @@ bool TerminalPlatform::keyWaiting() {
   return peeked_.has_value();
 }
 
-KeyMeaning TerminalPlatform::readKey() {
+PcKey TerminalPlatform::readKey() {
   if (!keyboard_) terminalGone();
   for (;;) {
     if (peeked_) {
-      KeyMeaning key = *peeked_;
+      PcKey key = *peeked_;
       peeked_.reset();
       return key;
     }
     if (!keyboard_->readAvailable()) terminalGone();
-    if (std::optional<KeyMeaning> key = keyboard_->nextKey(false)) return *key;
+    if (std::optional<PcKey> key = keyboard_->nextKey(false)) return *key;
     // Keys typed ahead are taken without a frame; before a wait the person
     // sees everything.
     presentFrame();
     if (!waitForInput(keyboard_->pendingWaitMilliseconds())) {
-      if (std::optional<KeyMeaning> key = keyboard_->nextKey(true)) return *key;
+      if (std::optional<PcKey> key = keyboard_->nextKey(true)) return *key;
     }
   }
 }

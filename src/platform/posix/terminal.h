@@ -28,7 +28,7 @@ class TerminalPlatform final : public Platform {
   void bell() override { bellPending_ = true; }
 
   bool keyWaiting() override;
-  KeyMeaning readKey() override;
+  PcKey readKey() override;
   void discardTypeAhead() override;
   void waitForAnyKey() override;
 
@@ -58,7 +58,7 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   std::unique_ptr<Keyboard> keyboard_;
-  std::optional<KeyMeaning> peeked_;  // a key keyWaiting() has already decoded
+  std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
   VideoMemory video_;
   CursorState cursor_;
   bool bellPending_ = false;
