@@ -2,8 +2,10 @@
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test
 #               (optimised build, then the sanitizer build)
+#   make windows       build build/windows/zeitbogen.exe (MinGW-w64)
+#   make test-windows  its tests under Wine
 
-.PHONY: run test deps build build-sanitize exhaustive bench fuzz clean
+.PHONY: run test deps build build-sanitize windows test-windows exhaustive bench fuzz clean
 
 run: build
 	./build/default/zeitbogen
@@ -22,6 +24,16 @@ build: deps
 build-sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
+
+windows: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows
+
+# The unit tests cross-built and run under Wine, then zeitbogen.exe under
+# Wine driven from the Linux build (pseudo-terminal, redirected handles).
+test-windows: windows build
+	ctest --preset windows
+	ctest --preset wine
 
 # The checks over every bit pattern (minutes, many threads).
 exhaustive: build

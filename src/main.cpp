@@ -1,10 +1,18 @@
 #include "app/dialogue.h"
 #include "console/runtime.h"
+#ifdef _WIN32
+#include "platform/windows/console_platform.h"
+#else
 #include "platform/posix/terminal.h"
 
 extern char** environ;
+#endif
 
 int main() {
+#ifdef _WIN32
+  static zb::platform::ConsolePlatform platform;
+#else
   static zb::platform::TerminalPlatform platform(environ);
+#endif
   zb::console::startUp(platform, zb::app::runDialogue);
 }

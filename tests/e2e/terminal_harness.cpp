@@ -48,12 +48,16 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& environment) {
+[[noreturn]] void execProgram(const std::vector<std::string>& environment,
+                              const std::vector<std::string>& command) {
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(programPath()), nullptr};
-  execve(programPath(), argv, envp.data());
+  std::vector<char*> argv;
+  if (command.empty()) argv.push_back(const_cast<char*>(programPath()));
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
@@ -100,7 +104,7 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDIN_FILENO);
       ::close(fd);
     }
-    execProgram(environment);
+    execProgram(environment, options.command);
   }
   ::close(slave);
 
@@ -288,7 +292,7 @@ struct termios EmulatedTerminal::terminalMode() const {
 }
 
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
-                            StandardOutput standardOutput) {
+                            StandardOutput standardOutput, std::vector<std::string> command) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
   int inputFd = mkstemp(inputPath);
   if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
@@ -323,7 +327,7 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
         dup2(brokenPipe[1], STDOUT_FILENO);
         break;
     }
-    execProgram(environment);
+    execProgram(environment, command);
   }
   ::close(brokenPipe[1]);
   int status = 0;

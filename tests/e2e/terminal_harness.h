@@ -21,6 +21,9 @@ struct SessionOptions {
   std::vector<std::string> extraEnvironment;  // "NAME=value"
   std::optional<std::string> stdoutFile;      // standard output to this file
   std::optional<std::string> stdinFile;       // standard input from this file
+  // The command that runs the program (e.g. under an emulator); empty: the
+  // program itself.
+  std::vector<std::string> command;
 };
 
 inline SessionOptions terminalOfSize(int columns, int rows) {
@@ -110,7 +113,8 @@ struct RedirectedRun {
 };
 enum class StandardOutput { File, Full, Closed, BrokenPipe };
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
-                            StandardOutput standardOutput = StandardOutput::File);
+                            StandardOutput standardOutput = StandardOutput::File,
+                            std::vector<std::string> command = {});
 
 // The program's path.
 const char* programPath();

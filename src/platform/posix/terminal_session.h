@@ -6,13 +6,9 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/text_mode.h"
 
 namespace zb::platform {
-
-// The text mode a terminal of this size holds: 80 or 40 columns; 25 rows,
-// or exactly 43 or 50, or fewer than 25 as they are. None when it is
-// narrower than 40 columns or lower than 4 rows; 0 means not known.
-std::optional<Geometry> geometryForTerminal(int columns, int rows);
 
 namespace terminal_session {
 

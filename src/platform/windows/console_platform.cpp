@@ -1,0 +1,200 @@
+#include "platform/windows/console_platform.h"
+
+#include "platform/codepage437.h"
+#include "platform/text_mode.h"
+#include "platform/windows/console_session.h"
+#include "platform/windows/key_translation.h"
+
+namespace zb::platform {
+
+namespace {
+
+bool isConsole(HANDLE handle) {
+  DWORD mode;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// The environment in code page 437, the program's own character set, so
+// that the NO87 text shows as it was set whatever the console's code page.
+std::vector<std::string> environmentInCodePage437() {
+  std::vector<std::string> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return entries;
+  for (const wchar_t* entry = block; *entry != L'\0';) {
+    std::string text;
+    for (; *entry != L'\0'; ++entry) {
+      const wchar_t c = *entry;
+      if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair: one '?' for both
+      std::optional<std::uint8_t> byte = codePage437ByteOf(static_cast<char32_t>(c));
+      text += byte && *byte != 0 ? static_cast<char>(*byte) : '?';
+    }
+    entries.push_back(std::move(text));
+    ++entry;
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
+}
+
+}  // namespace
+
+ConsolePlatform::ConsolePlatform()
+    : environmentEntries_(environmentInCodePage437()),
+      input_(GetStdHandle(STD_INPUT_HANDLE)),
+      standardOutput_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      standardError_(GetStdHandle(STD_ERROR_HANDLE)),
+      inputIsConsole_(isConsole(input_)),
+      outputIsConsole_(isConsole(standardOutput_)),
+      output_(standardOutput_) {
+  for (const std::string& entry : environmentEntries_) environment_.push_back(entry.c_str());
+  environment_.push_back(nullptr);
+
+  HANDLE screenHandle = nullptr;
+  if (outputIsConsole_) {
+    screenHandle = standardOutput_;
+  } else if (inputIsConsole_) {
+    // Standard output goes elsewhere; the screen is the console's all the
+    // same.
+    screenHandle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
+  }
+  if (screenHandle != nullptr) screen_.emplace(screenHandle);
+  if (inputIsConsole_ || screenHandle != nullptr) {
+    console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
+  }
+}
+
+bool ConsolePlatform::openScreen(Geometry& geometry) {
+  if (!screen_) {
+    // Neither handle is the console: the screen exists in memory only.
+    geometry = Geometry{};
+    video_.setGeometry(geometry);
+    return true;
+  }
+  const Geometry size = screen_->windowSize();
+  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
+  if (!fitting) return false;
+  geometry = *fitting;
+  video_.setGeometry(geometry);
+  screen_->invalidate();
+  screenShown_ = true;
+  return true;
+}
+
+void ConsolePlatform::presentFrame() {
+  if (!screenShown_) return;
+  if (bellPending_) {
+    screen_->bell();
+    bellPending_ = false;
+  }
+  if (!screen_->present(video_, cursor_)) consoleGone();
+}
+
+void ConsolePlatform::takeEvents() {
+  if (std::optional<PcKey> breakKey = console_session::takeBreakKey()) {
+    keys_.push_back(*breakKey);
+    ++keyPresses_;
+  }
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) consoleGone();
+    if (waiting == 0) return;
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_, records, std::min<DWORD>(waiting, 64), &count)) consoleGone();
+    for (DWORD i = 0; i < count; ++i) {
+      const INPUT_RECORD& record = records[i];
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        if (screen_) screen_->invalidate();
+        continue;
+      }
+      // Mouse, focus and menu events have nothing for the program.
+      if (record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      if (isKeyPress(key)) ++keyPresses_;
+      if (std::optional<PcKey> pcKey = pcKeyOf(key)) {
+        // A held key comes once with its repeat count.
+        for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(*pcKey);
+      }
+    }
+  }
+}
+
+void ConsolePlatform::waitForEvent() {
+  presentFrame();
+  HANDLE handles[] = {input_, console_session::breakEvent()};
+  if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) consoleGone();
+}
+
+bool ConsolePlatform::keyWaiting() {
+  if (!inputIsConsole_) return false;
+  takeEvents();
+  return !keys_.empty();
+}
+
+PcKey ConsolePlatform::readKey() {
+  if (!inputIsConsole_) consoleGone();
+  for (;;) {
+    // Keys typed ahead are taken without a frame; before a wait the person
+    // sees everything.
+    takeEvents();
+    if (!keys_.empty()) {
+      PcKey key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    waitForEvent();
+  }
+}
+
+void ConsolePlatform::discardTypeAhead() {
+  if (!inputIsConsole_) return;
+  FlushConsoleInputBuffer(input_);
+  console_session::takeBreakKey();
+  keys_.clear();
+  keyPresses_ = 0;
+}
+
+void ConsolePlatform::waitForAnyKey() {
+  if (!inputIsConsole_) return;
+  presentFrame();
+  keyPresses_ = keys_.empty() ? 0 : 1;
+  for (;;) {
+    takeEvents();
+    if (keyPresses_ > 0) {
+      keys_.clear();
+      keyPresses_ = 0;
+      return;
+    }
+    waitForEvent();
+  }
+}
+
+int ConsolePlatform::readInputByte() {
+  presentFrame();  // the reader may wait for a person who should see the screen
+  return readByteFrom(input_);
+}
+
+void ConsolePlatform::writeErrorLine(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  writeAllTo(standardError_, text.data(), text.size());
+}
+
+void ConsolePlatform::pause(std::chrono::milliseconds duration) {
+  presentFrame();
+  Sleep(static_cast<DWORD>(duration.count()));
+}
+
+void ConsolePlatform::exitProcess(int code) {
+  presentFrame();
+  output_.flush();
+  console_session::end(code);
+}
+
+void ConsolePlatform::consoleGone() {
+  output_.flush();
+  console_session::end(console_session::consoleEventExitCode);
+}
+
+}  // namespace zb::platform

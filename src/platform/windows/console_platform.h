@@ -1,0 +1,74 @@
+// The platform on Windows: the screen in the console's window when standard
+// input or output is the console, keys from the console's key events, the
+// standard handles read and written raw, the process.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/windows/console_screen.h"
+#include "platform/windows/standard_handles.h"
+
+namespace zb::platform {
+
+class ConsolePlatform final : public Platform {
+ public:
+  ConsolePlatform();
+
+  bool inputIsTerminal() const override { return inputIsConsole_; }
+  bool outputIsTerminal() const override { return outputIsConsole_; }
+  const char* const* environment() const override { return environment_.data(); }
+
+  bool openScreen(Geometry& geometry) override;
+  VideoMemory& video() override { return video_; }
+  void setCursor(const CursorState& cursor) override { cursor_ = cursor; }
+  void bell() override { bellPending_ = true; }
+
+  bool keyWaiting() override;
+  PcKey readKey() override;
+  void discardTypeAhead() override;
+  void waitForAnyKey() override;
+
+  int readInputByte() override;
+  bool writeOutput(std::span<const std::uint8_t> bytes) override { return output_.write(bytes); }
+  bool flushOutput() override { return output_.flush(); }
+  std::string outputFailure() const override { return output_.failure(); }
+  void writeErrorLine(std::string_view line) override;
+
+  void pause(std::chrono::milliseconds duration) override;
+  [[noreturn]] void exitProcess(int code) override;
+
+ private:
+  // Shows what changed since the last time.
+  void presentFrame();
+  // Takes every event the console has waiting: keys into keys_, key
+  // presses counted, a changed window noted for a repaint.
+  void takeEvents();
+  // Shows the screen and waits until the console has an event or a break
+  // came as a console event.
+  void waitForEvent();
+  [[noreturn]] void consoleGone();
+
+  std::vector<std::string> environmentEntries_;
+  std::vector<const char*> environment_;
+  HANDLE input_;
+  HANDLE standardOutput_;
+  HANDLE standardError_;
+  bool inputIsConsole_;
+  bool outputIsConsole_;
+  std::optional<ConsoleScreen> screen_;
+  bool screenShown_ = false;
+  std::deque<PcKey> keys_;
+  unsigned keyPresses_ = 0;
+  VideoMemory video_;
+  CursorState cursor_;
+  bool bellPending_ = false;
+  OutputBuffer output_;
+};
+
+}  // namespace zb::platform

@@ -1,0 +1,101 @@
+#include "platform/windows/console_session.h"
+
+#include <atomic>
+
+namespace zb::platform::console_session {
+
+namespace {
+
+// Set before the handlers are installed; read by them on other threads.
+HANDLE inputHandle = nullptr;
+HANDLE outputHandle = nullptr;
+DWORD savedInputMode = 0;
+DWORD savedOutputMode = 0;
+CONSOLE_CURSOR_INFO savedCursor{};
+bool inputTaken = false;
+bool outputTaken = false;
+std::atomic<bool> restored{false};
+HANDLE breakSignal = nullptr;
+
+constexpr PcKey ctrlC{0x03, 0x2E};
+constexpr PcKey ctrlBreak{0x00, 0x00};
+std::atomic<int> pendingBreak{0};  // 0 none, 1 Ctrl-C, 2 Ctrl-Break
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: {
+      // A break key like any other: the line editor ends the program with
+      // "*Break*" when it reads it.
+      int expected = 0;
+      pendingBreak.compare_exchange_strong(expected, event == CTRL_C_EVENT ? 1 : 2);
+      SetEvent(breakSignal);
+      return TRUE;
+    }
+    default:
+      // The window closes, the user logs off, the system shuts down: the
+      // console is given back and the process ends at once.
+      restore();
+      TerminateProcess(GetCurrentProcess(), consoleEventExitCode);
+      return TRUE;
+  }
+}
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+  restore();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void open(HANDLE input, HANDLE output) {
+  breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (input != nullptr && GetConsoleMode(input, &savedInputMode)) {
+    inputHandle = input;
+    inputTaken = true;
+    // Without ENABLE_PROCESSED_INPUT Ctrl-C is a key; without quick-edit a
+    // mouse click does not freeze the program in a selection. The insert
+    // mode of the console's own line editing is kept as it was.
+    DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
+    SetConsoleMode(inputHandle, mode);
+  }
+  if (output != nullptr && GetConsoleMode(output, &savedOutputMode)) {
+    outputHandle = output;
+    outputTaken = true;
+    GetConsoleCursorInfo(outputHandle, &savedCursor);
+    // The bell is the control character 07h, which only processed output
+    // sounds instead of showing its glyph.
+    SetConsoleMode(outputHandle, savedOutputMode | ENABLE_PROCESSED_OUTPUT);
+  }
+  // A process started to ignore Ctrl-C would not hear it from a console
+  // that sends it as an event rather than a key.
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  SetUnhandledExceptionFilter(onCrash);
+}
+
+void restore() {
+  if (restored.exchange(true)) return;
+  if (outputTaken) {
+    if (savedCursor.dwSize != 0) SetConsoleCursorInfo(outputHandle, &savedCursor);
+    SetConsoleMode(outputHandle, savedOutputMode);
+  }
+  if (inputTaken) SetConsoleMode(inputHandle, savedInputMode);
+}
+
+HANDLE breakEvent() { return breakSignal; }
+
+std::optional<PcKey> takeBreakKey() {
+  // Reset first: a break that comes in between sets the event again.
+  ResetEvent(breakSignal);
+  int pending = pendingBreak.exchange(0);
+  if (pending == 0) return std::nullopt;
+  return pending == 1 ? ctrlC : ctrlBreak;
+}
+
+void end(int code) {
+  restore();
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace zb::platform::console_session

@@ -1,0 +1,38 @@
+// The console for the run: the modes and the cursor found at start (saved
+// and given back in exactly one place, reached from every way out, console
+// events and crashes included) and the console events that concern it.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace zb::platform::console_session {
+
+// The exit code after the console window was closed or the session ends
+// (logoff, shutdown): what a hung-up terminal gives on a POSIX system.
+inline constexpr int consoleEventExitCode = 129;
+
+// Takes over the console: input (when the keys come from it: no line
+// input, no echo, Ctrl-C as a key, no quick-edit selection, window size
+// events on) and output (the bell sounds). Either handle may be null.
+// Installs the handler of console events.
+void open(HANDLE input, HANDLE output);
+
+// Gives back every mode and the cursor's size and visibility. Callable from
+// any thread; does nothing the second time.
+void restore();
+
+// Signalled when Ctrl-C or Ctrl-Break arrived as a console event (Ctrl-Break
+// always does; Ctrl-C when sent from outside).
+HANDLE breakEvent();
+
+// The key of a Ctrl-C or Ctrl-Break that arrived as a console event.
+std::optional<PcKey> takeBreakKey();
+
+// Gives back the console and ends the process.
+[[noreturn]] void end(int code);
+
+}  // namespace zb::platform::console_session

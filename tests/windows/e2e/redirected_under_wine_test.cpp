@@ -1,0 +1,66 @@
+// With standard input and output redirected, zeitbogen.exe under Wine
+// writes exactly the bytes the Linux program writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_harness.h"
+#include "wine_console.h"
+
+namespace zb::e2e {
+namespace {
+
+struct Case {
+  std::string input;
+  std::vector<std::string> environment = {};
+  StandardOutput output = StandardOutput::File;
+};
+
+// The inputs of the Linux program's redirected tests.
+const Case cases[] = {
+    {"2\r\n30\r\n20\r\n\r\n"},
+    {"2\n30\n20\n\n"},
+    {"2\r30\r20\r\r"},
+    {"1\n30\n30\n\n"},
+    {"23\n59\n59.99\n\n"},
+    {"0\n0\n-0.001\n\n"},
+    {"-1.5\n0\n0\n\n"},
+    {"0\n0\n71582792\n\n"},
+    {"&H1F\n1 2\n1E-40\n\n"},
+    {"abc\n1e40\n1.5%\n12.5\n0\n0\nx\n\n"},
+    {"1\b2\n3\t\n99\x1b" "20\n\x05\n"},
+    {""},
+    {"1\n2\n3\n12"},
+    {"0\n2.2685492E+37\n0\n\n"},
+    {"12\x03" "3\n"},
+    {"\n\n\n\n", {"NO87=   no coprocessor here"}},
+    {"\n\n\n\n", {"NO87=   ", "NO87X=y"}},
+    {"2\n30\n20\n\n", {}, StandardOutput::Full},
+    {"2\n30\n20\n\n", {}, StandardOutput::Closed},
+    {"2\n30\n20\n\n", {}, StandardOutput::BrokenPipe},
+};
+
+// Standard error ends its line as the system does.
+std::string withWindowsLineEnds(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
+  requireWindowsBuild();
+  for (const Case& c : cases) {
+    const RedirectedRun linux = runRedirected(c.input, c.environment, c.output);
+    const RedirectedRun windows = runRedirected(c.input, c.environment, c.output, underWine());
+    EXPECT_EQ(windows.exitCode, linux.exitCode) << c.input;
+    EXPECT_EQ(windows.output, linux.output) << c.input;
+    EXPECT_EQ(windows.errorOutput, withWindowsLineEnds(linux.errorOutput)) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace zb::e2e
