@@ -189,5 +189,17 @@ TEST_F(ConsoleModesUnderWine, GivenBackAfterAnErrorReport) {
   EXPECT_NE(verdictAfter("x").find("given back: exit 1 "), std::string::npos) << session.screenDump();
 }
 
+// The Windows platform's tests that need a console (screen, cursor, modes),
+// run in one: a window larger than the screen, so that the clearing beside
+// it shows.
+TEST(WindowsPlatformInAConsole, PassesUnderWine) {
+  requireWindowsBuild();
+  SessionOptions options = wineConsole(100, 30, ZEITBOGEN_WINDOWS_TESTS);
+  options.command.push_back("--gtest_filter=InConsole.*");
+  options.extraEnvironment.push_back("ZEITBOGEN_REQUIRE_CONSOLE=1");
+  EmulatedTerminal session(options);
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0) << session.received();
+}
+
 }  // namespace
 }  // namespace zb::e2e

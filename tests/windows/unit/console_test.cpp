@@ -1,0 +1,159 @@
+// The Windows platform's screen and console session against a real
+// console. They run where standard output is a console (a console window,
+// or Wine in a terminal: the wine tests start them so) and are skipped
+// elsewhere, unless ZEITBOGEN_REQUIRE_CONSOLE is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/windows/console_screen.h"
+#include "platform/windows/console_session.h"
+
+namespace zb::platform {
+namespace {
+
+class InConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DWORD mode;
+    if (GetConsoleMode(output, &mode) && GetConsoleMode(input, &mode)) return;
+    if (std::getenv("ZEITBOGEN_REQUIRE_CONSOLE") != nullptr) FAIL() << "no console";
+    GTEST_SKIP() << "standard input and output are not a console";
+  }
+
+  CONSOLE_SCREEN_BUFFER_INFO bufferInfo() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output, &info);
+    return info;
+  }
+  // The cell of the console at the window's row and column (1-based).
+  CHAR_INFO consoleCell(int row, int column) {
+    const SMALL_RECT window = bufferInfo().srWindow;
+    CHAR_INFO cell{};
+    SMALL_RECT region{static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1),
+                      static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
+    ReadConsoleOutputW(output, &cell, COORD{1, 1}, COORD{0, 0}, &region);
+    return cell;
+  }
+
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+};
+
+TEST_F(InConsole, CellsAreTheWindowsTopLeftInUnicodeWithoutBlink) {
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  video.at(1, 1) = {0x8E, 0x1E};  // Ä, yellow on blue
+  video.at(1, 2) = {0x01, 0x9F};  // ☺, blinking white on blue
+  video.at(25, 80) = {'z', 0x4F};
+  // Whatever the window showed before is blanked, beside the screen too.
+  const SMALL_RECT window = bufferInfo().srWindow;
+  const int windowWidth = window.Right - window.Left + 1;
+  const int windowHeight = window.Bottom - window.Top + 1;
+  ASSERT_GE(windowWidth, 80);
+  ASSERT_GE(windowHeight, 25);
+  ASSERT_TRUE(screen.present(video, CursorState{}));
+
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'\u00C4');
+  EXPECT_EQ(consoleCell(1, 1).Attributes & 0xFF, 0x1E);
+  EXPECT_EQ(consoleCell(1, 2).Char.UnicodeChar, L'\u263A');
+  EXPECT_EQ(consoleCell(1, 2).Attributes & 0xFF, 0x1F) << "blink has no console equivalent";
+  EXPECT_EQ(consoleCell(25, 80).Char.UnicodeChar, L'z');
+  EXPECT_EQ(consoleCell(25, 80).Attributes & 0xFF, 0x4F);
+  EXPECT_EQ(consoleCell(2, 1).Char.UnicodeChar, L' ');
+  EXPECT_EQ(consoleCell(2, 1).Attributes & 0xFF, 0x07);
+  if (windowWidth > 80) {
+    EXPECT_EQ(consoleCell(1, 81).Char.UnicodeChar, L' ');
+  }
+  if (windowHeight > 25) {
+    EXPECT_EQ(consoleCell(26, 1).Char.UnicodeChar, L' ');
+  }
+}
+
+TEST_F(InConsole, OnlyChangedCellsAreWritten) {
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  ASSERT_TRUE(screen.present(video, CursorState{}));
+  // Something else writes into the window: a frame without changes leaves
+  // it, a changed cell is written.
+  const SMALL_RECT window = bufferInfo().srWindow;
+  DWORD written;
+  WriteConsoleOutputCharacterW(output, L"QR", 2,
+                               COORD{static_cast<SHORT>(window.Left + 4), static_cast<SHORT>(window.Top + 4)},
+                               &written);
+  ASSERT_TRUE(screen.present(video, CursorState{}));
+  EXPECT_EQ(consoleCell(5, 5).Char.UnicodeChar, L'Q');
+  video.at(5, 6) = {'A', 0x07};
+  ASSERT_TRUE(screen.present(video, CursorState{}));
+  EXPECT_EQ(consoleCell(5, 5).Char.UnicodeChar, L'Q');
+  EXPECT_EQ(consoleCell(5, 6).Char.UnicodeChar, L'A');
+  screen.invalidate();
+  ASSERT_TRUE(screen.present(video, CursorState{}));
+  EXPECT_EQ(consoleCell(5, 5).Char.UnicodeChar, L' ') << "a repaint paints every cell";
+}
+
+TEST_F(InConsole, CursorPositionShapeAndVisibility) {
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  struct Case {
+    CursorState cursor;
+    int row, column;
+    DWORD height;
+  };
+  const Case cases[] = {
+      {{3, 7, true, CursorShape::Underline}, 3, 7, 25},
+      {{3, 8, true, CursorShape::Block}, 3, 8, 50},
+      {{10, 81, false, CursorShape::Block}, 10, 80, 50},  // after the last column
+      {{25, 1, true, CursorShape::Underline}, 25, 1, 25},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(screen.present(video, c.cursor));
+    const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+    EXPECT_EQ(info.dwCursorPosition.X - info.srWindow.Left + 1, c.column) << c.cursor.column;
+    EXPECT_EQ(info.dwCursorPosition.Y - info.srWindow.Top + 1, c.row) << c.cursor.row;
+    CONSOLE_CURSOR_INFO cursor{};
+    GetConsoleCursorInfo(output, &cursor);
+    EXPECT_EQ(cursor.dwSize, c.height) << c.cursor.column;
+    EXPECT_EQ(cursor.bVisible != FALSE, c.cursor.visible) << c.cursor.column;
+  }
+}
+
+TEST_F(InConsole, SessionSetsTheModesAndGivesEveryOneBack) {
+  SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                            ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS);
+  SetConsoleMode(output, ENABLE_WRAP_AT_EOL_OUTPUT);
+  const CONSOLE_CURSOR_INFO ownCursor{37, TRUE};
+  SetConsoleCursorInfo(output, &ownCursor);
+  DWORD inputBefore = 0, outputBefore = 0;
+  GetConsoleMode(input, &inputBefore);
+  GetConsoleMode(output, &outputBefore);
+
+  console_session::open(input, output);
+  DWORD inputMode = 0, outputMode = 0;
+  GetConsoleMode(input, &inputMode);
+  GetConsoleMode(output, &outputMode);
+  EXPECT_EQ(inputMode & (ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT), 0u)
+      << "Ctrl-C is a key, no line editing, no echo";
+  EXPECT_EQ(inputMode & ENABLE_QUICK_EDIT_MODE, 0u);
+  EXPECT_NE(inputMode & ENABLE_WINDOW_INPUT, 0u) << "window size events come";
+  EXPECT_NE(outputMode & ENABLE_PROCESSED_OUTPUT, 0u) << "the bell sounds";
+  CONSOLE_CURSOR_INFO changed{50, FALSE};
+  SetConsoleCursorInfo(output, &changed);
+
+  console_session::restore();
+  DWORD inputAfter = 0, outputAfter = 0;
+  GetConsoleMode(input, &inputAfter);
+  GetConsoleMode(output, &outputAfter);
+  EXPECT_EQ(inputAfter, inputBefore);
+  EXPECT_EQ(outputAfter, outputBefore);
+  CONSOLE_CURSOR_INFO cursor{};
+  GetConsoleCursorInfo(output, &cursor);
+  EXPECT_EQ(cursor.dwSize, 37u);
+  EXPECT_TRUE(cursor.bVisible);
+}
+
+}  // namespace
+}  // namespace zb::platform
