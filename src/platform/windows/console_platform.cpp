@@ -16,14 +16,20 @@ bool isConsole(HANDLE handle) {
 
 // The environment in code page 437, the program's own character set, so
 // that the NO87 text shows as it was set whatever the console's code page.
+// Names in capitals: Windows does not tell "no87" from "NO87".
 std::vector<std::string> environmentInCodePage437() {
   std::vector<std::string> entries;
   wchar_t* block = GetEnvironmentStringsW();
   if (block == nullptr) return entries;
   for (const wchar_t* entry = block; *entry != L'\0';) {
     std::string text;
+    // The first character belongs to the name even when it is '=' (the
+    // hidden per-drive directories).
+    bool inName = true;
     for (; *entry != L'\0'; ++entry) {
-      const wchar_t c = *entry;
+      wchar_t c = *entry;
+      if (c == L'=' && !text.empty()) inName = false;
+      if (inName && c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
       if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair: one '?' for both
       std::optional<std::uint8_t> byte = codePage437ByteOf(static_cast<char32_t>(c));
       text += byte && *byte != 0 ? static_cast<char>(*byte) : '?';

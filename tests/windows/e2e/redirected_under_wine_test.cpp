@@ -62,5 +62,13 @@ TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
   }
 }
 
+TEST(RedirectedUnderWine, No87NameInAnyCase) {
+  requireWindowsBuild();
+  for (const char* entry : {"NO87=   no coprocessor", "no87=   no coprocessor", "No87=   no coprocessor"}) {
+    const RedirectedRun run = runRedirected("\n\n\n\n", {entry}, StandardOutput::File, underWine());
+    EXPECT_TRUE(run.output.starts_with("no coprocessor\r\n")) << entry << "\n" << run.output;
+  }
+}
+
 }  // namespace
 }  // namespace zb::e2e
