@@ -71,6 +71,30 @@ TEST_F(InConsole, CellsAreTheWindowsTopLeftInUnicodeWithoutBlink) {
   }
 }
 
+TEST_F(InConsole, ScreenFollowsAWindowScrolledDownTheBuffer) {
+  // A classic console window shows a part of a taller buffer, lower down
+  // after earlier output.
+  const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
+  const SHORT width = before.dwSize.X;
+  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+  if (!SetConsoleScreenBufferSize(output, COORD{width, static_cast<SHORT>(height + 40)})) {
+    GTEST_SKIP() << "this console's buffer cannot grow";
+  }
+  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right, static_cast<SHORT>(30 + height - 1)};
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  video.at(1, 1) = {'W', 0x0E};
+  ASSERT_TRUE(screen.present(video, CursorState{2, 3, true, CursorShape::Underline}));
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'W');
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  EXPECT_EQ(info.srWindow.Top, 30);
+  EXPECT_EQ(info.dwCursorPosition.Y, 31);
+  EXPECT_EQ(info.dwCursorPosition.X, before.srWindow.Left + 2);
+  SetConsoleScreenBufferSize(output, before.dwSize);
+}
+
 TEST_F(InConsole, OnlyChangedCellsAreWritten) {
   ConsoleScreen screen(output);
   VideoMemory video;
