@@ -3,7 +3,11 @@
 // into key events with scan codes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
@@ -14,7 +18,7 @@ namespace {
 
 namespace xterm {
 constexpr std::string_view enter = "\r", backspace = "\x7f", tab = "\t", esc = "\x1b";
-constexpr std::string_view left = "\x1b[D", right = "\x1b[C", up = "\x1b[A";
+constexpr std::string_view left = "\x1b[D", right = "\x1b[C";
 constexpr std::string_view home = "\x1b[H", end = "\x1b[F", insert = "\x1b[2~", del = "\x1b[3~";
 constexpr std::string_view ctrlLeft = "\x1b[1;5D", ctrlRight = "\x1b[1;5C";
 constexpr std::string_view ctrlC = "\x03", ctrlT = "\x14", f1 = "\x1bOP", f12 = "\x1b[24~";
@@ -142,6 +146,42 @@ TEST_F(ConsoleUnderWine, OverflowIsReportedAndEndsWithExitCodeOne) {
     return session.screenDump().find("Hit any key to return to system") != std::string::npos;
   })) << session.screenDump();
   EXPECT_EQ(pressUntilExit(session, " "), 1);
+}
+
+// Standard output to a file, the keys from the console: the screen is the
+// console's all the same (the echo of the typed lines), the file gets the
+// dialogue. Both as the Linux program does it.
+TEST(ConsoleInputWithOutputToAFile, SameAsTheLinuxProgram) {
+  requireWindowsBuild();
+  struct Run {
+    std::optional<int> exitCode;
+    std::string output;
+    std::string screen;
+  };
+  auto run = [](std::vector<std::string> command) {
+    char path[] = "/tmp/zeitbogen-wine-output-XXXXXX";
+    ::close(mkstemp(path));
+    SessionOptions options;
+    options.stdoutFile = path;
+    options.command = std::move(command);
+    EmulatedTerminal session(options);
+    EXPECT_TRUE(waitUntilConsoleReads(session));
+    session.send("2\r30\r20\r\r");
+    Run result;
+    result.exitCode = session.waitForExit();
+    for (int row = 1; row <= 25; ++row) result.screen += session.rowText(row) + "\n";
+    std::ifstream in(path, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), {});
+    unlink(path);
+    return result;
+  };
+  const Run linux = run({});
+  const Run windows = run(underWine());
+  EXPECT_EQ(linux.exitCode, 0);
+  EXPECT_EQ(windows.exitCode, 0);
+  EXPECT_EQ(windows.output, linux.output);
+  EXPECT_NE(linux.output.find("Grad .......... 37"), std::string::npos) << linux.output;
+  EXPECT_EQ(windows.screen, linux.screen);
 }
 
 // zb_console_check sets the modes of a command prompt, runs zeitbogen.exe
