@@ -148,6 +148,47 @@ TEST_F(ConsoleUnderWine, OverflowIsReportedAndEndsWithExitCodeOne) {
   EXPECT_EQ(pressUntilExit(session, " "), 1);
 }
 
+// The screen in windows of other sizes: the same text mode, rows and
+// columns as the Linux program's in a terminal of that size. The function
+// key line shows where the screen's last row is.
+TEST(WindowSizesUnderWine, ScreenAsTheLinuxProgramShowsIt) {
+  requireWindowsBuild();
+  struct Size {
+    int columns, rows;
+  };
+  auto promptShown = [](EmulatedTerminal& session) {
+    return session.waitUntil([&] {
+      return session.screenDump().find("Stunden ....... ") != std::string::npos &&
+             session.cursorColumn() == 27;
+    });
+  };
+  for (Size size : {Size{40, 25}, Size{100, 30}, Size{80, 43}, Size{80, 50}, Size{80, 20}}) {
+    EmulatedTerminal linux(terminalOfSize(size.columns, size.rows));
+    EmulatedTerminal windows(wineConsole(size.columns, size.rows));
+    ASSERT_TRUE(promptShown(linux)) << linux.screenDump();
+    ASSERT_TRUE(promptShown(windows)) << windows.screenDump();
+    ASSERT_TRUE(waitUntilConsoleReads(windows));
+    for (EmulatedTerminal* session : {&linux, &windows}) {
+      session->send(xterm::ctrlT);
+      EXPECT_TRUE(session->waitUntil([&] {
+        return session->screenDump().find("1       2       3") != std::string::npos;
+      })) << session->screenDump();
+    }
+    for (int row = 1; row <= size.rows; ++row) {
+      EXPECT_EQ(windows.rowText(row), linux.rowText(row)) << size.columns << "x" << size.rows << " row " << row;
+    }
+    EXPECT_EQ(windows.cursorRow(), linux.cursorRow()) << size.columns << "x" << size.rows;
+  }
+}
+
+TEST(WindowSizesUnderWine, TooSmallWindowGivesTheInitializationError) {
+  requireWindowsBuild();
+  EmulatedTerminal session(wineConsole(39, 10));
+  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_NE(session.screenDump().find("Error during run-time initialization"), std::string::npos)
+      << session.screenDump();
+}
+
 // Standard output to a file, the keys from the console: the screen is the
 // console's all the same (the echo of the typed lines), the file gets the
 // dialogue. Both as the Linux program does it.
