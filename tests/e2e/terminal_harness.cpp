@@ -95,11 +95,6 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDOUT_FILENO);
       ::close(fd);
     }
-    if (options.stdinFile) {
-      int fd = ::open(options.stdinFile->c_str(), O_RDONLY);
-      dup2(fd, STDIN_FILENO);
-      ::close(fd);
-    }
     execProgram(environment);
   }
   ::close(slave);
@@ -261,12 +256,6 @@ int EmulatedTerminal::background(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
   return pcColourOfAnsiColour[cell.bg.indexed.idx & 7];
-}
-
-bool EmulatedTerminal::blink(int row, int column) const {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.blink;
 }
 
 int EmulatedTerminal::cursorRow() const {

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "platform/posix/renderer.h"
+#include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
 
@@ -39,18 +40,6 @@ volatile std::sig_atomic_t drawn = 0;  // the terminal's cursor or colours were 
 volatile std::sig_atomic_t repaintRequested = 0;
 
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-void writeAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 void setRawMode() {
   struct termios raw = savedMode;
@@ -118,7 +107,6 @@ void installHandlers() {
   sigaction(SIGCONT, &action, nullptr);
 
   setStopHandler(onStopSignal);
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
 }
 
 }  // namespace
@@ -158,7 +146,7 @@ Geometry size() {
 void restore() {
   if (restored || ttyFd < 0) return;
   restored = 1;
-  if (drawn) writeAll(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
+  if (drawn) writeAllTo(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
   if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
 }
 
