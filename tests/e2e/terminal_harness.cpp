@@ -48,12 +48,15 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& environment) {
+[[noreturn]] void execProgram(const std::vector<std::string>& environment,
+                              const std::vector<std::string>& arguments) {
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(programPath()), nullptr};
-  execve(programPath(), argv, envp.data());
+  std::vector<char*> argv{const_cast<char*>(programPath())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(programPath(), argv.data(), envp.data());
   _exit(127);
 }
 
@@ -100,7 +103,7 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDIN_FILENO);
       ::close(fd);
     }
-    execProgram(environment);
+    execProgram(environment, options.arguments);
   }
   ::close(slave);
 
@@ -288,7 +291,7 @@ struct termios EmulatedTerminal::terminalMode() const {
 }
 
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
-                            StandardOutput standardOutput) {
+                            StandardOutput standardOutput, const std::vector<std::string>& arguments) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
   int inputFd = mkstemp(inputPath);
   if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
@@ -323,7 +326,7 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
         dup2(brokenPipe[1], STDOUT_FILENO);
         break;
     }
-    execProgram(environment);
+    execProgram(environment, arguments);
   }
   ::close(brokenPipe[1]);
   int status = 0;

@@ -21,6 +21,7 @@ struct SessionOptions {
   std::vector<std::string> extraEnvironment;  // "NAME=value"
   std::optional<std::string> stdoutFile;      // standard output to this file
   std::optional<std::string> stdinFile;       // standard input from this file
+  std::vector<std::string> arguments;         // the command line after the program's name
 };
 
 inline SessionOptions terminalOfSize(int columns, int rows) {
@@ -110,7 +111,8 @@ struct RedirectedRun {
 };
 enum class StandardOutput { File, Full, Closed, BrokenPipe };
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
-                            StandardOutput standardOutput = StandardOutput::File);
+                            StandardOutput standardOutput = StandardOutput::File,
+                            const std::vector<std::string>& arguments = {});
 
 // The program's path.
 const char* programPath();
