@@ -2,8 +2,9 @@
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test
 #               (optimised build, then the sanitizer build)
+#   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test deps build build-sanitize exhaustive bench fuzz clean
+.PHONY: run test deps build build-sanitize exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -33,6 +34,18 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
+
+# dpkg-buildpackage leaves its results beside the source tree: they are
+# brought here, where `sudo apt install ./zeitbogen_*.deb` finds them.
+deb:
+	./tools/install-deps --package
+	dpkg-buildpackage -us -uc -b -Jauto
+	@set -e; version=$$(dpkg-parsechangelog -SVersion); arch=$$(dpkg-architecture -qDEB_HOST_ARCH); \
+	for f in zeitbogen_$${version}_$${arch}.deb zeitbogen-dbgsym_$${version}_$${arch}.deb \
+	         zeitbogen_$${version}_$${arch}.buildinfo zeitbogen_$${version}_$${arch}.changes; do \
+	  if [ -e "../$$f" ]; then mv -f "../$$f" .; fi; \
+	done; \
+	echo "make deb: ./zeitbogen_$${version}_$${arch}.deb"
 
 clean:
 	rm -rf build

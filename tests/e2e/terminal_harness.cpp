@@ -50,18 +50,22 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& environment) {
+[[noreturn]] void execProgram(const std::vector<std::string>& environment,
+                              const std::vector<std::string>& arguments) {
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(programPath()), nullptr};
-  execve(programPath(), argv, envp.data());
+  std::vector<char*> argv{const_cast<char*>(programPath())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(programPath(), argv.data(), envp.data());
   _exit(127);
 }
 
 // In the stand-in shell: starts the program as a foreground job, tells the
 // harness its process id and ends as the program ends.
-[[noreturn]] void runAsJob(const std::vector<std::string>& environment, int programPipe) {
+[[noreturn]] void runAsJob(const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments, int programPipe) {
   int go[2];
   if (pipe(go) != 0) _exit(127);
   const pid_t program = fork();
@@ -72,7 +76,7 @@ int exitCodeOf(int status) {
     // Not before it owns the terminal: a background job that sets the
     // terminal's mode is stopped for it.
     if (::read(go[0], &ready, 1) != 1) _exit(127);
-    execProgram(environment);
+    execProgram(environment, arguments);
   }
   ::close(go[0]);
   setpgid(program, program);
@@ -137,8 +141,8 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDIN_FILENO);
       ::close(fd);
     }
-    if (options.jobControl) runAsJob(environment, programPipe[1]);
-    execProgram(environment);
+    if (options.jobControl) runAsJob(environment, options.arguments, programPipe[1]);
+    execProgram(environment, options.arguments);
   }
   ::close(slave);
   ::close(programPipe[1]);
@@ -349,7 +353,7 @@ struct termios EmulatedTerminal::terminalMode() const {
 }
 
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
-                            StandardOutput standardOutput) {
+                            StandardOutput standardOutput, const std::vector<std::string>& arguments) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
   int inputFd = mkstemp(inputPath);
   if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
@@ -390,7 +394,7 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
         break;
       }
     }
-    execProgram(environment);
+    execProgram(environment, arguments);
   }
   ::close(brokenPipe[1]);
   int status = 0;
@@ -424,7 +428,7 @@ RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks
     ::close(input[1]);
     dup2(input[0], STDIN_FILENO);
     dup2(::open(outputPath, O_WRONLY | O_TRUNC), STDOUT_FILENO);
-    execProgram(environment);
+    execProgram(environment, {});
   }
   ::close(input[0]);
   for (const std::string& chunk : chunks) {

@@ -26,6 +26,7 @@ struct SessionOptions {
   // of its own in the terminal's foreground, so that a stop really stops
   // it (the system never stops a process group nobody could continue).
   bool jobControl = false;
+  std::vector<std::string> arguments;         // the command line after the program's name
 };
 
 inline SessionOptions terminalOfSize(int columns, int rows) {
@@ -121,7 +122,8 @@ struct RedirectedRun {
 };
 enum class StandardOutput { File, Full, Closed, BrokenPipe, FileSizeLimited };
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
-                            StandardOutput standardOutput = StandardOutput::File);
+                            StandardOutput standardOutput = StandardOutput::File,
+                            const std::vector<std::string>& arguments = {});
 
 // The same with standard input a pipe that its writer set to non-blocking,
 // the chunks arriving one after another with pauses between them.
