@@ -136,11 +136,6 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDOUT_FILENO);
       ::close(fd);
     }
-    if (options.stdinFile) {
-      int fd = ::open(options.stdinFile->c_str(), O_RDONLY);
-      dup2(fd, STDIN_FILENO);
-      ::close(fd);
-    }
     if (options.jobControl) runAsJob(environment, options.arguments, programPipe[1]);
     execProgram(environment, options.arguments);
   }
@@ -326,12 +321,6 @@ int EmulatedTerminal::background(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
   return pcColourOfAnsiColour[cell.bg.indexed.idx & 7];
-}
-
-bool EmulatedTerminal::blink(int row, int column) const {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.blink;
 }
 
 int EmulatedTerminal::cursorRow() const {

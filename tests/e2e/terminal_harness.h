@@ -20,7 +20,6 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   std::vector<std::string> extraEnvironment;  // "NAME=value"
   std::optional<std::string> stdoutFile;      // standard output to this file
-  std::optional<std::string> stdinFile;       // standard input from this file
   bool closeStdout = false;                   // standard output closed, as `>&-` leaves it
   // Run as an interactive shell runs a job: the program in a process group
   // of its own in the terminal's foreground, so that a stop really stops
@@ -71,7 +70,6 @@ class EmulatedTerminal {
   std::string text(int row, int column, int length) const;
   int foreground(int row, int column) const;  // PC colour number 0-15
   int background(int row, int column) const;  // PC colour number 0-7
-  bool blink(int row, int column) const;
   int cursorRow() const;
   int cursorColumn() const;
   bool cursorVisible() const { return cursorVisible_; }
