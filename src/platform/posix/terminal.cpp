@@ -165,8 +165,10 @@ void TerminalPlatform::terminalGone() {
 }
 
 void TerminalPlatform::endRun() {
-  terminal_session::end();
+  // Flushed while a signal can still end the process: a reader that never
+  // reads must not make it unkillable.
   output_.flush();
+  terminal_session::end();
   if (errorLines_.empty()) return;
   // On the terminal the lines start on a row of their own, below what the
   // program left there; the terminal's own mode makes the line ends.
