@@ -61,8 +61,9 @@ TEST(TerminalSession, ASignalDuringTheRestoreWaitsUntilTheTerminalIsBack) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   struct termios atStart {};
   tcgetattr(slave, &atStart);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  // The terminal's output is suspended: the restore has to wait in the
+  // middle of its work, its first write.
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
 
   const pid_t child = fork();
   if (child == 0) {
@@ -71,21 +72,9 @@ TEST(TerminalSession, ASignalDuringTheRestoreWaitsUntilTheTerminalIsBack) {
     terminal_session::open();
     terminal_session::begin(true);
     terminal_session::noteDrawn();
-    // Nobody reads the terminal: once its output is full, the restore has
-    // to wait in the middle of its work.
-    const int filler = ::open("/dev/tty", O_WRONLY | O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (::write(filler, block.data(), block.size()) > 0) {
-    }
-    while (::write(filler, "x", 1) > 0) {
-    }
-    if (::write(ready[1], "!", 1) != 1) _exit(2);
     terminal_session::restore();
     _exit(0);
   }
-  ::close(slave);
-  char byte;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ASSERT_TRUE(waitFor([&] { return stateOf(child) == 'S'; }));
   ::kill(child, SIGTERM);
   // Held off until the restore is done, or (the fault) taken at once.
@@ -93,6 +82,8 @@ TEST(TerminalSession, ASignalDuringTheRestoreWaitsUntilTheTerminalIsBack) {
   ASSERT_TRUE(waitFor([&] {
     return pendingIn(child, SIGTERM) || waitpid(child, &status, WNOHANG) == child;
   }));
+  tcflow(slave, TCOON);
+  ::close(slave);
   char drained[4096];
   while (waitpid(child, &status, WNOHANG) == 0) {
     pollfd output{master, POLLIN, 0};
