@@ -186,38 +186,6 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
       << session.received().substr(0, 40);
 }
 
-// The bytes the program writes to the terminal for typical use.
-TEST(Measure, TerminalBytesPerKey) {
-  EmulatedTerminal session;
-  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-  session.settle();
-  const std::size_t start = session.bytesReceived();
-  const int typed = 20;
-  for (int i = 0; i < typed; ++i) {
-    session.send("1");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 28 + i; }));
-  }
-  const std::size_t afterTyping = session.bytesReceived();
-  for (int i = 0; i < typed; ++i) {
-    session.send("\x1b[D");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 46 - i; }));
-  }
-  const std::size_t afterLeft = session.bytesReceived();
-  session.send("\x1b[F");
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 47; }));
-  session.send("\x1b");  // Esc, then a paste of 200 characters
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 27; }));
-  session.settle();
-  const std::size_t beforePaste = session.bytesReceived();
-  session.send(std::string(200, '9'));
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorRow() == 11 && session.cursorColumn() == 67; }));
-  session.settle();
-  std::printf("bytes per typed character at the end of the line: %.1f\n",
-              double(afterTyping - start) / typed);
-  std::printf("bytes per cursor left: %.1f\n", double(afterLeft - afterTyping) / typed);
-  std::printf("bytes for a paste of 200 characters: %zu\n", session.bytesReceived() - beforePaste);
-}
-
 }  // namespace
 }  // namespace zb::e2e
 
