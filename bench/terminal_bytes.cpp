@@ -5,7 +5,9 @@
 // go quiet. Asserts nothing: prints a table.
 //
 //   terminal_bytes [TERM]     (default xterm-256color)
+//   TERMINAL_BYTES_TRACE=1 shows each action's bytes on standard error.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,22 @@ std::size_t cost(EmulatedTerminal& session, std::string_view keys, Condition don
   session.send(keys);
   if (!session.waitUntil(done)) {
     std::fprintf(stderr, "no result for %zu key bytes:\n%s", keys.size(), session.screenDump().c_str());
-    failed = true;
+    std::exit(1);
   }
   session.settle(150ms);
+  if (std::getenv("TERMINAL_BYTES_TRACE") != nullptr) {
+    std::string shown;
+    for (char c : session.received().substr(before)) {
+      if (c == '\x1b') {
+        shown += "\\e";
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        shown += "^" + std::string(1, static_cast<char>(c + 0x40));
+      } else {
+        shown += c;
+      }
+    }
+    std::fprintf(stderr, "%s\n", shown.c_str());
+  }
   return session.bytesReceived() - before;
 }
 
@@ -138,13 +153,17 @@ void scrolling(const std::string& term) {
     cost(session, step.keys, at(step.row, 27));
   }
   cost(session, "0", at(24, 28));
-  const std::size_t scroll = cost(session, "\r", [&] { return session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)(); });
-  report("the window scrolling by one line", std::to_string(scroll), "24");
+  cost(session, "\r", [&] { return session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)(); });
   cost(session, "x", at(24, 28));
   const std::size_t redo = cost(session, "\r", [&] {
     return session.waitForText(23, "Redo from start") && session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)();
   });
   report("Redo on row 24 (three scrolls)", std::to_string(redo), "60");
+  // A character typed into the last column of row 24 takes the line on:
+  // the window scrolls by one line and nothing else changes.
+  cost(session, std::string(53, '5'), at(24, 80));
+  const std::size_t scroll = cost(session, "6", [&] { return at(24, 1)() && session.text(23, 80, 1) == "6"; });
+  report("the window scrolling by one line", std::to_string(scroll), "24");
 }
 
 }  // namespace

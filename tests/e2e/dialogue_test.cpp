@@ -168,13 +168,18 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
   EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.send("12");
-  session.settle();
-  std::size_t before = session.bytesReceived();
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  // Whatever the terminal shows now, a full repaint puts the screen back.
+  session.scribble("\x1b[35;46m\x1b[4;1HXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\x1b[9;30Hjunk\x1b[25;70Hjunk\x1b[0m");
   session.signal(SIGWINCH);
-  session.settle();
-  EXPECT_GT(session.bytesReceived(), before + 2000) << "a full repaint";
-  EXPECT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.rowText(4) == "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS" + std::string(27, ' ') &&
+           session.rowText(9) == padded("          Stunden ....... 12") && session.rowText(25) == std::string(80, ' ');
+  })) << "a full repaint\n" << session.screenDump();
   EXPECT_EQ(session.foreground(4, 11), 14);
+  EXPECT_EQ(session.background(4, 1), 0);
+  EXPECT_EQ(session.background(9, 31), 0);
+  EXPECT_EQ(session.background(25, 72), 0);
 }
 
 TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {

@@ -146,6 +146,8 @@ void EmulatedTerminal::send(std::string_view bytes) {
   }
 }
 
+void EmulatedTerminal::scribble(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
 void EmulatedTerminal::signal(int signal) { kill(child_, signal); }
 
 void EmulatedTerminal::hangUp() {

@@ -38,6 +38,9 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void send(std::string_view bytes);
+  // Draws on the terminal's screen behind the program's back, as another
+  // program would while this one is stopped.
+  void scribble(std::string_view bytes);
   void signal(int signal);
   // Closes the terminal's master side, as a closed terminal window does.
   void hangUp();
