@@ -256,7 +256,8 @@ class FramePainter {
           if (down <= 4) {
             // A carriage return first: whatever a line feed does with the
             // column, the cursor is in column 1.
-            std::string crlf = "\r" + std::string(static_cast<std::size_t>(down), '\n');
+            std::string crlf(static_cast<std::size_t>(down) + 1, '\n');
+            crlf.front() = '\r';
             horizontal(crlf, 1);
           }
           if (capabilities_.cursorDown) {
