@@ -6,9 +6,10 @@
 #               build)
 #   make test-clang, make test-i686   the same code built with clang, and for
 #               32-bit x86 (the console run time and its unit tests)
+#   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 deps build build-sanitize exhaustive bench fuzz deb clean
+.PHONY: run test test-clang test-i686 deps build build-sanitize release exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -37,6 +38,11 @@ build:
 build-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
+
+# One fully static file (build/release/zeitbogen): no dynamic loader at start.
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
 
 # The checks over every bit pattern (minutes, many threads).
 exhaustive: build
