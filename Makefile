@@ -4,10 +4,12 @@
 #   make run    build, start the program
 #   make test   build, run every test (optimised build, then the sanitizer
 #               build)
+#   make test-clang, make test-i686   the same code built with clang, and for
+#               32-bit x86 (the console run time and its unit tests)
 #   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test deps build build-sanitize release exhaustive bench fuzz deb clean
+.PHONY: run test test-clang test-i686 deps build build-sanitize release exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -15,6 +17,16 @@ run: build
 test: build build-sanitize
 	ctest --preset default
 	ctest --preset sanitize
+
+test-clang:
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+	ctest --preset clang
+
+test-i686:
+	cmake --preset i686 >/dev/null
+	cmake --build --preset i686
+	ctest --preset i686
 
 deps:
 	./tools/install-deps

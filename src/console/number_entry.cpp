@@ -33,12 +33,12 @@ void beginInput(std::string_view prompt, const InputSpec& statement) {
     if (!statement.has(InputFlag::KeepLineOpen)) endTypedLine();
 
     const LineVerdict verdict = convertLine(line, statement, kept.values);
-    if (verdict.outcome == LineVerdict::Outcome::accepted) {
+    if (verdict.outcome == LineVerdict::Outcome::Accepted) {
       kept.count = statement.itemCount();
       kept.next = 0;
       return;
     }
-    if (verdict.outcome == LineVerdict::Outcome::rejectedWithError) {
+    if (verdict.outcome == LineVerdict::Outcome::RejectedWithError) {
       putChar(0x0D);
       putText(errorText(verdict.error));
     }

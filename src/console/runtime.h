@@ -111,9 +111,11 @@ void flushStandardOutput();
 // The platform the run time works on (valid after start-up or attach).
 platform::Platform& currentPlatform();
 
-// For tests: bind the run time to a platform and reset every record of the
-// console (screen, redirection flags, traps) as at a fresh start, without
-// running start-up's visible steps.
+// For tests: bind the run time to a platform with these redirection flags,
+// as a fresh start would: the process record (error, trap, return point)
+// starts anew and the screen record is set up for the platform's screen,
+// without start-up's visible steps. The line editor keeps what it had
+// (resetLineEditorForTest), and so do number entry's kept values.
 void attachForTest(platform::Platform& platform, bool inputRedirected, bool outputRedirected);
 
 }  // namespace zb::console

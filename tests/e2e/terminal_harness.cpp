@@ -347,6 +347,14 @@ struct termios EmulatedTerminal::terminalMode() const {
   return mode;
 }
 
+std::optional<int> pressUntilExit(EmulatedTerminal& session, std::string_view key) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    session.send(key);
+    if (std::optional<int> code = session.waitForExit(std::chrono::milliseconds(100))) return code;
+  }
+  return std::nullopt;
+}
+
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
                             StandardOutput standardOutput, const std::vector<std::string>& arguments) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";

@@ -109,6 +109,11 @@ class EmulatedTerminal {
   struct termios modeAtStart_ {};
 };
 
+// Answers a wait for any key that first drops the keys typed before it
+// (after a pause the screen does not show): sends the key again and again
+// until the program ends. Its exit code, or none when it does not end.
+std::optional<int> pressUntilExit(EmulatedTerminal& session, std::string_view key);
+
 // Whether two terminal modes agree in every flag (what raw mode changes).
 inline bool sameTerminalMode(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&

@@ -127,6 +127,33 @@ TEST_F(RunTimeTest, ReportKeepsTheAttributesOfTheCells) {
   EXPECT_EQ(fake.attributeAt(2, 1), 0x07);
 }
 
+// A report at the bottom row scrolls the whole screen: every cell moves up
+// with its own attribute, and the row that enters takes the attribute of
+// the cell the cursor was on, not the colour the program last set.
+TEST_F(RunTimeTest, ReportOnTheBottomRowScrollsTheWholeScreenWithTheCellsAttributes) {
+  EXPECT_EQ(run([] {
+              setColor({9, 1});
+              clearScreen();  // every cell 19h
+              setColor({12});  // text attribute 1Ch
+              moveCursor(24, 1);
+              printText("x", PrintSeparator::Semicolon);
+              raiseError(error::overflow);
+            }),
+            1);
+  // Written on row 25, each line of the report and its line end scroll
+  // everything up: the x three rows, the report two, "Hit any key" one.
+  EXPECT_EQ(fake.rowText(21).substr(0, 2), "x ");
+  EXPECT_EQ(fake.attributeAt(21, 1), 0x1C);
+  EXPECT_EQ(fake.attributeAt(21, 2), 0x19);
+  EXPECT_EQ(fake.rowText(22).substr(0, 8), "Overflow");
+  EXPECT_EQ(fake.rowText(24).substr(0, 31), "Hit any key to return to system");
+  for (int row : {22, 23, 24, 25}) {
+    for (int column : {1, 40, 80}) {
+      EXPECT_EQ(fake.attributeAt(row, column), 0x19) << row << "," << column;
+    }
+  }
+}
+
 TEST_F(RunTimeTest, BreakEndsWithItsOwnExitCodeAfterHitAnyKey) {
   EXPECT_EQ(run([] {
               clearScreen();
