@@ -1,7 +1,9 @@
-# A thin layer over the CMake presets.
-#   make run    install what is missing, build, start the program
-#   make test   install what is missing, build, run every test
-#               (optimised build, then the sanitizer build)
+# A thin layer over the CMake presets. The builds install nothing:
+# ./tools/install-deps (or `make deps`) does, before the first build; only
+# `make deb` brings the packaging tools it needs itself.
+#   make run    build, start the program
+#   make test   build, run every test (optimised build, then the sanitizer
+#               build)
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
 .PHONY: run test deps build build-sanitize exhaustive bench fuzz deb clean
@@ -16,11 +18,11 @@ test: build build-sanitize
 deps:
 	./tools/install-deps
 
-build: deps
+build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default
 
-build-sanitize: deps
+build-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 
@@ -31,7 +33,7 @@ exhaustive: build
 bench: build
 	./bench/run
 
-fuzz: deps
+fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 

@@ -185,13 +185,6 @@ void breakProgram() {
   exitProgram(exit_code::afterBreak);
 }
 
-void lowestLevelFailure(ErrorCode code) {
-  process.currentError = 0;
-  writeMessage(message::runTimeErrorPrefix);
-  writeMessage(code);
-  exitProgram(exit_code::lowestLevelFailure);
-}
-
 void attachForTest(platform::Platform& platform, bool inputIsRedirected, bool outputIsRedirected) {
   bind(platform, inputIsRedirected, outputIsRedirected);
   openScreen();

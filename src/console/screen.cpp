@@ -196,7 +196,23 @@ void newLine() {
   }
 }
 
-void setLineInputMode(bool on) { state.lineInputMode = on; }
+bool typedLineShown() { return !(inputRedirected() && outputRedirected()); }
+
+void beginTypedLine() { state.lineInputMode = true; }
+
+void finishTypedLine(std::span<const std::uint8_t> text) {
+  if (outputRedirected()) {
+    for (std::uint8_t c : text) printToStandardOutput(c);
+  }
+  state.lineInputMode = false;
+}
+
+void abandonTypedLine() { state.lineInputMode = false; }
+
+void endTypedLine() {
+  putChar(0x0D);  // to standard output when redirected, else to the screen
+  if (outputRedirected() && typedLineShown()) newLine();
+}
 
 void stepBack() {
   if (state.column > 1) {

@@ -37,7 +37,13 @@ TEST(StartUpScreen, TerminalOfTwentyFourRowsHoldsTheScreen) {
 TEST(StartUpScreen, TooSmallTerminalGivesTheInitializationError) {
   EmulatedTerminal session(terminalOfSize(30, 10));
   EXPECT_EQ(session.waitForExit(), 1);
-  EXPECT_EQ(session.received(), "\r\nError during run-time initialization\r\n");
+  // The terminal stays as it was (its own mode makes the line ends): the
+  // report, and no sequence drawn.
+  EXPECT_EQ(session.rowText(2) + session.text(3, 1, 6), "Error during run-time initialization")
+      << session.screenDump();
+  EXPECT_EQ(session.received().find('\x1b'), std::string::npos) << session.received();
+  EXPECT_EQ(session.cursorRow(), 4);
+  EXPECT_EQ(session.cursorColumn(), 1);
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 }
 

@@ -179,10 +179,10 @@ TEST_F(ScreenTest, InvalidColorsRaiseIllegalFunctionCallAndChangeNothing) {
 }
 
 TEST_F(ScreenTest, LineInputModeShowsControlBytesAsGlyphs) {
-  setLineInputMode(true);
+  beginTypedLine();
   putChar(0x01);
   putChar(0x1B);
-  setLineInputMode(false);
+  abandonTypedLine();
   EXPECT_EQ(fake.rowText(1).substr(0, 2), "\x01\x1B");
   EXPECT_EQ(cursor(), std::make_pair(1, 3));
 }

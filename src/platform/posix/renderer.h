@@ -21,8 +21,14 @@ class Renderer {
               std::string& out);
 
   // The terminal's content is unknown (start, resize, resume): the next
-  // render erases it and paints every cell.
-  void invalidate() { valid_ = false; }
+  // render erases it and paints every cell. The cursor is taken to be as
+  // the restore leaves it (a resume follows one), so its shape and
+  // visibility are sent again.
+  void invalidate() {
+    valid_ = false;
+    cursorVisible_ = true;
+    shape_ = CursorShape::TerminalDefault;
+  }
 
   // The terminal's cursor and colours as the program found them.
   static constexpr std::string_view restoreSequence = "\x1b[0m\x1b[0 q\x1b[?25h";

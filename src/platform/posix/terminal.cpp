@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "platform/posix/terminal_session.h"
@@ -18,10 +19,18 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       output_(STDOUT_FILENO) {
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
-  if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open(inputIsTerminal_);
+  // A closed pipe and a file grown to its size limit come back as the write
+  // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
+  // Everything that can fail is built before the terminal is touched.
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+    try {
+      keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+    } catch (const std::exception&) {
+      keyboardFailed_ = true;
+    }
   }
 }
 
@@ -32,12 +41,14 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
+  if (keyboardFailed_) return false;
   const Geometry size = terminal_session::size();
   std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
   if (!fitting) return false;
   geometry = *fitting;
   video_.setGeometry(geometry);
   measureTerminal(size);
+  terminal_session::begin(inputIsTerminal_);
   screenShown_ = true;
   renderer_.invalidate();
   return true;
@@ -131,10 +142,10 @@ int TerminalPlatform::readInputByte() {
 }
 
 void TerminalPlatform::writeErrorLine(std::string_view line) {
-  std::string text(line);
-  // A terminal in raw mode does not turn a line feed into a line end.
-  text += isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n";
-  writeAllTo(STDERR_FILENO, text.data(), text.size());
+  // Kept until the end: written now, it would be painted over by the last
+  // frame and never seen.
+  errorLines_ += line;
+  errorLines_ += '\n';
 }
 
 void TerminalPlatform::pause(std::chrono::milliseconds duration) {
@@ -144,15 +155,25 @@ void TerminalPlatform::pause(std::chrono::milliseconds duration) {
 
 void TerminalPlatform::exitProcess(int code) {
   presentFrame();
-  terminal_session::restore();
-  output_.flush();
+  endRun();
   _exit(code);
 }
 
 void TerminalPlatform::terminalGone() {
-  terminal_session::restore();
-  output_.flush();
+  endRun();
   _exit(128 + SIGHUP);
+}
+
+void TerminalPlatform::endRun() {
+  // Flushed while a signal can still end the process: a reader that never
+  // reads must not make it unkillable.
+  output_.flush();
+  terminal_session::end();
+  if (errorLines_.empty()) return;
+  // On the terminal the lines start on a row of their own, below what the
+  // program left there; the terminal's own mode makes the line ends.
+  if (screenShown_ && isatty(STDERR_FILENO) == 1 && cursor_.column > 1) writeAllTo(STDERR_FILENO, "\n", 1);
+  writeAllTo(STDERR_FILENO, errorLines_.data(), errorLines_.size());
 }
 
 }  // namespace zb::platform

@@ -51,6 +51,9 @@ class TerminalPlatform final : public Platform {
   // times out; handles repaint requests meanwhile. False on a time-out.
   bool waitForInput(std::optional<int> timeoutMilliseconds);
   [[noreturn]] void terminalGone();
+  // Gives back the terminal and says what is still to be said, just
+  // before the process ends.
+  void endRun();
 
   const char* const* environment_;
   bool inputIsTerminal_;
@@ -58,6 +61,8 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   std::unique_ptr<Keyboard> keyboard_;
+  bool keyboardFailed_ = false;  // the decoder could not be built: the screen cannot open
+  std::string errorLines_;       // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
   VideoMemory video_;
   CursorState cursor_;
