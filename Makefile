@@ -4,9 +4,10 @@
 #   make run    build, start the program
 #   make test   build, run every test (optimised build, then the sanitizer
 #               build)
+#   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test deps build build-sanitize exhaustive bench fuzz deb clean
+.PHONY: run test deps build build-sanitize release exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -25,6 +26,11 @@ build:
 build-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
+
+# One fully static file (build/release/zeitbogen): no dynamic loader at start.
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
 
 # The checks over every bit pattern (minutes, many threads).
 exhaustive: build

@@ -34,6 +34,7 @@ void scrollRows(int top, int bottom, TextAttribute attribute) {
     }
   }
   blankRow(bottom, attribute);
+  cells.recordScroll(top, bottom);
 }
 
 // Scrolls the text window up one line; the bottom row never moves.

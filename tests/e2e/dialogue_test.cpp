@@ -168,13 +168,18 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
   EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.send("12");
-  session.settle();
-  std::size_t before = session.bytesReceived();
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  // Whatever the terminal shows now, a full repaint puts the screen back.
+  session.scribble("\x1b[35;46m\x1b[4;1HXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\x1b[9;30Hjunk\x1b[25;70Hjunk\x1b[0m");
   session.signal(SIGWINCH);
-  session.settle();
-  EXPECT_GT(session.bytesReceived(), before + 2000) << "a full repaint";
-  EXPECT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.rowText(4) == "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS" + std::string(27, ' ') &&
+           session.rowText(9) == padded("          Stunden ....... 12") && session.rowText(25) == std::string(80, ' ');
+  })) << "a full repaint\n" << session.screenDump();
   EXPECT_EQ(session.foreground(4, 11), 14);
+  EXPECT_EQ(session.background(4, 1), 0);
+  EXPECT_EQ(session.background(9, 31), 0);
+  EXPECT_EQ(session.background(25, 72), 0);
 }
 
 TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
@@ -184,38 +189,6 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   EXPECT_TRUE(session.received().starts_with("software arithmetic\r\n\x1b[?25l"))
       << session.received().substr(0, 40);
-}
-
-// The bytes the program writes to the terminal for typical use.
-TEST(Measure, TerminalBytesPerKey) {
-  EmulatedTerminal session;
-  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-  session.settle();
-  const std::size_t start = session.bytesReceived();
-  const int typed = 20;
-  for (int i = 0; i < typed; ++i) {
-    session.send("1");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 28 + i; }));
-  }
-  const std::size_t afterTyping = session.bytesReceived();
-  for (int i = 0; i < typed; ++i) {
-    session.send("\x1b[D");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 46 - i; }));
-  }
-  const std::size_t afterLeft = session.bytesReceived();
-  session.send("\x1b[F");
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 47; }));
-  session.send("\x1b");  // Esc, then a paste of 200 characters
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 27; }));
-  session.settle();
-  const std::size_t beforePaste = session.bytesReceived();
-  session.send(std::string(200, '9'));
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorRow() == 11 && session.cursorColumn() == 67; }));
-  session.settle();
-  std::printf("bytes per typed character at the end of the line: %.1f\n",
-              double(afterTyping - start) / typed);
-  std::printf("bytes per cursor left: %.1f\n", double(afterLeft - afterTyping) / typed);
-  std::printf("bytes for a paste of 200 characters: %zu\n", session.bytesReceived() - beforePaste);
 }
 
 }  // namespace

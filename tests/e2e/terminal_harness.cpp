@@ -136,6 +136,11 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDOUT_FILENO);
       ::close(fd);
     }
+    if (options.stdinFile) {
+      int fd = ::open(options.stdinFile->c_str(), O_RDONLY);
+      dup2(fd, STDIN_FILENO);
+      ::close(fd);
+    }
     if (options.jobControl) runAsJob(environment, options.arguments, programPipe[1]);
     execProgram(environment, options.arguments);
   }
@@ -190,8 +195,9 @@ void EmulatedTerminal::send(std::string_view bytes) {
   }
 }
 
-void EmulatedTerminal::signal(int signal) { kill(program_, signal); }
+void EmulatedTerminal::scribble(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
+void EmulatedTerminal::signal(int signal) { kill(program_, signal); }
 char EmulatedTerminal::processState() const {
   // The state follows the command name, which is in parentheses.
   std::string stat = readFile("/proc/" + std::to_string(program_) + "/stat");
@@ -205,7 +211,7 @@ void EmulatedTerminal::scribble() {
   vterm_get_size(vterm_, &rows, &columns);
   junk += std::string(static_cast<std::size_t>(rows * columns - 1), '#');
   junk += "\x1b[0m\x1b[5;5H";
-  vterm_input_write(vterm_, junk.data(), junk.size());
+  scribble(junk);
 }
 
 void EmulatedTerminal::hangUp() {

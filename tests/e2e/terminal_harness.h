@@ -20,6 +20,7 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   std::vector<std::string> extraEnvironment;  // "NAME=value"
   std::optional<std::string> stdoutFile;      // standard output to this file
+  std::optional<std::string> stdinFile;       // standard input from this file
   bool closeStdout = false;                   // standard output closed, as `>&-` leaves it
   // Run as an interactive shell runs a job: the program in a process group
   // of its own in the terminal's foreground, so that a stop really stops
@@ -43,6 +44,9 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void send(std::string_view bytes);
+  // Draws on the terminal's screen behind the program's back, as another
+  // program would while this one is stopped.
+  void scribble(std::string_view bytes);
   void signal(int signal);
   // The program's state letter in /proc (R, S, T for stopped, ...).
   char processState() const;

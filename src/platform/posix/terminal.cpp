@@ -50,7 +50,12 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   measureTerminal(size);
   terminal_session::begin(inputIsTerminal_);
   screenShown_ = true;
-  renderer_.invalidate();
+  // A line feed only moves down while the terminal does not post-process
+  // output (raw mode turns that off; it stays on when only standard output
+  // is the terminal).
+  struct termios mode {};
+  const bool postProcessed = tcgetattr(ttyFd_, &mode) != 0 || (mode.c_oflag & OPOST) != 0;
+  renderer_ = Renderer(capabilitiesOfTerminal(std::getenv("TERM")), !postProcessed);
   return true;
 }
 
@@ -59,7 +64,7 @@ void TerminalPlatform::measureTerminal(Geometry size) {
   terminalSize_ = size.width > 0 && size.height > 0 ? size : video_.geometry();
 }
 
-void TerminalPlatform::presentFrame() {
+void TerminalPlatform::presentFrame(bool last) {
   if (!screenShown_) return;
   if (terminal_session::takeRepaintRequest()) {
     measureTerminal(terminal_session::size());  // a resize, or whatever happened while stopped
@@ -70,7 +75,8 @@ void TerminalPlatform::presentFrame() {
     frame_ += '\a';
     bellPending_ = false;
   }
-  renderer_.render(video_, cursor_, terminalSize_, frame_);
+  renderer_.render(video_, cursor_, terminalSize_, frame_, last);
+  video_.takeScrolls();
   if (frame_.empty()) return;
   terminal_session::noteDrawn();
   if (!writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
@@ -154,7 +160,7 @@ void TerminalPlatform::pause(std::chrono::milliseconds duration) {
 }
 
 void TerminalPlatform::exitProcess(int code) {
-  presentFrame();
+  presentFrame(true);
   endRun();
   _exit(code);
 }

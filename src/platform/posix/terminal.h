@@ -42,8 +42,9 @@ class TerminalPlatform final : public Platform {
   [[noreturn]] void exitProcess(int code) override;
 
  private:
-  // Shows what changed since the last time, in one write.
-  void presentFrame();
+  // Shows what changed since the last time, in one write. The last frame
+  // leaves the cursor's shape and visibility to the restore that follows.
+  void presentFrame(bool last = false);
   // The terminal's size, which clips what is drawn; asked again only when
   // the terminal says it changed.
   void measureTerminal(Geometry size);
