@@ -53,9 +53,13 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv) {
   std::optional<std::string> text =
       informationRequested(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!text) return std::nullopt;
+  // A closed pipe or a file at its size limit is a write error like any
+  // other, not a silent death.
 #ifdef SIGPIPE
-  // A closed pipe is a write error like any other, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   errno = 0;
   std::fwrite(text->data(), 1, text->size(), stdout);

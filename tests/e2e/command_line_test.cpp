@@ -63,16 +63,20 @@ TEST(CommandLine, InformationOnATerminalLeavesItsModeAndScreenAlone) {
 }
 
 TEST(CommandLine, FailedWriteOfTheInformationIsReported) {
+  const std::vector<std::string> both{"--help", "--version"};
   const struct {
     StandardOutput output;
+    std::vector<std::string> options;
     std::string error;
   } cases[] = {
-      {StandardOutput::Full, "zeitbogen: write error: No space left on device\n"},
-      {StandardOutput::BrokenPipe, "zeitbogen: write error: Broken pipe\n"},
-      {StandardOutput::Closed, "zeitbogen: write error: Bad file descriptor\n"},
+      {StandardOutput::Full, both, "zeitbogen: write error: No space left on device\n"},
+      {StandardOutput::BrokenPipe, both, "zeitbogen: write error: Broken pipe\n"},
+      {StandardOutput::Closed, both, "zeitbogen: write error: Bad file descriptor\n"},
+      // The limit lets the version line through, not the usage text.
+      {StandardOutput::FileSizeLimited, {"--help"}, "zeitbogen: write error: File too large\n"},
   };
   for (const auto& c : cases) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const std::string& option : c.options) {
       RedirectedRun run = runRedirected("", {}, c.output, {option});
       EXPECT_EQ(run.exitCode, 1) << c.error << option;
       EXPECT_EQ(run.errorOutput, c.error) << option;

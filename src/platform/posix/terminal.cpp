@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -84,16 +85,22 @@ void TerminalPlatform::presentFrame(bool last) {
 
 bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
   for (;;) {
-    struct pollfd descriptor {ttyFd_, POLLIN, 0};
-    int ready = ::poll(&descriptor, 1, timeoutMilliseconds.value_or(-1));
-    if (ready < 0) {
-      if (errno != EINTR) terminalGone();
+    if (!waitUntilReadable(ttyFd_, timeoutMilliseconds)) return false;
+    if (!keyboard_->readAvailable()) terminalGone();
+    return true;
+  }
+}
+
+bool TerminalPlatform::waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds) {
+  for (;;) {
+    std::array<pollfd, 2> descriptors{{{fd, POLLIN, 0}, {terminal_session::repaintRequestFd(), POLLIN, 0}}};
+    const int ready = ::poll(descriptors.data(), descriptors.size(), timeoutMilliseconds.value_or(-1));
+    if (ready < 0 && errno != EINTR) terminalGone();
+    if (ready < 0 || descriptors[1].revents != 0) {
       presentFrame();  // a resize or a resume asks for a full repaint
       continue;
     }
-    if (ready == 0) return false;
-    if (!keyboard_->readAvailable()) terminalGone();
-    return true;
+    return ready > 0;
   }
 }
 
@@ -144,6 +151,8 @@ void TerminalPlatform::waitForAnyKey() {
 
 int TerminalPlatform::readInputByte() {
   presentFrame();  // the reader may wait for a person who should see the screen
+  // Meanwhile the screen is kept up to date on the terminal.
+  if (screenShown_) waitUntilReadable(STDIN_FILENO, std::nullopt);
   return readStandardInputByte();
 }
 

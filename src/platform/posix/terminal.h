@@ -51,6 +51,9 @@ class TerminalPlatform final : public Platform {
   // Waits until the terminal has sent something or a partial key sequence
   // times out; handles repaint requests meanwhile. False on a time-out.
   bool waitForInput(std::optional<int> timeoutMilliseconds);
+  // Waits until fd is readable (true) or the time runs out (false),
+  // repainting whenever the terminal asks for it meanwhile.
+  bool waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds);
   [[noreturn]] void terminalGone();
   // Gives back the terminal and says what is still to be said, just
   // before the process ends.

@@ -39,6 +39,7 @@ sigset_t handledSignals;  // every signal with a handler below
 volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
 volatile sig_atomic_t repaintRequested = 0;
+int repaintPipe[2] = {-1, -1};  // a byte in it while a request waits
 
 // Signals that end the run with exit code 128 + n once the terminal is back.
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -81,12 +82,20 @@ void giveBack() {
   restored = 1;
 }
 
+void requestRepaint() {
+  repaintRequested = 1;
+  if (repaintPipe[1] >= 0) {
+    // Full already when the last request is still waiting: nothing lost.
+    [[maybe_unused]] ssize_t written = ::write(repaintPipe[1], "!", 1);
+  }
+}
+
 // Whoever had the terminal while the program was stopped may have changed
 // its mode and its content.
 void takeBack() {
   if (rawMode) setRawMode();
   restored = 0;
-  repaintRequested = 1;
+  requestRepaint();
 }
 
 void setAction(int signal, void (*handler)(int), int flags = 0) {
@@ -113,7 +122,11 @@ void onFatalSignal(int signal) {
   // A fault comes back when the handler returns, now with the default action.
 }
 
-void onResize(int) { repaintRequested = 1; }
+void onResize(int) {
+  const int savedErrno = errno;
+  requestRepaint();
+  errno = savedErrno;
+}
 
 void onContinue(int) {
   const int savedErrno = errno;
@@ -171,6 +184,15 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// Moves a new descriptor above the standard handles, so that a closed
+// standard handle stays closed instead of becoming ours.
+int aboveStandardHandles(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return high;
+}
+
 }  // namespace
 
 int open() {
@@ -183,19 +205,17 @@ int open() {
       }
     }
   }
-  if (fd < 0) return -1;
-  if (fd <= STDERR_FILENO) {
-    int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    fd = high;
-    if (fd < 0) return -1;
-  }
-  ttyFd = fd;
+  ttyFd = aboveStandardHandles(fd);
   return ttyFd;
 }
 
 void begin(bool rawInput) {
   if (ttyFd < 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    repaintPipe[0] = aboveStandardHandles(ends[0]);
+    repaintPipe[1] = aboveStandardHandles(ends[1]);
+  }
   installHandlers();
   SignalsHeld held;
   if (rawInput && tcgetattr(ttyFd, &savedMode) == 0) {
@@ -224,10 +244,19 @@ void end() {
 void noteDrawn() { drawn = 1; }
 
 bool takeRepaintRequest() {
-  if (!repaintRequested) return false;
-  repaintRequested = 0;
-  return true;
+  // The pipe is emptied first: a request that comes meanwhile leaves its
+  // byte, and so at worst one repaint more, never one lost.
+  bool requested = false;
+  char drained[64];
+  while (repaintPipe[0] >= 0 && ::read(repaintPipe[0], drained, sizeof drained) > 0) requested = true;
+  if (repaintRequested) {
+    repaintRequested = 0;
+    requested = true;
+  }
+  return requested;
 }
+
+int repaintRequestFd() { return repaintPipe[0]; }
 
 }  // namespace terminal_session
 

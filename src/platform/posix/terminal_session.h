@@ -45,6 +45,10 @@ void noteDrawn();
 // Set by SIGWINCH and after a stop: the terminal has to be painted again.
 bool takeRepaintRequest();
 
+// Readable while a repaint request waits: polled beside the input, so that
+// a request made just before a wait is not left until the next key.
+int repaintRequestFd();
+
 }  // namespace terminal_session
 
 }  // namespace zb::platform
