@@ -86,9 +86,11 @@ TEST_F(LineEditorKeys, KeysWithoutMeaningBeepAndFunctionKeysAreSilent) {
     keyBeeping(k, ++bells);
   }
   for (std::string_view k : xterm::functionKeys) session.send(k);
-  keyShowing("x", "x");  // taken after every function key
+  // Ctrl-T neither beeps nor types: once its labels show, every function
+  // key before it has been taken.
+  keyShowing(xterm::ctrlT, "1       2", 25, 1);
   EXPECT_EQ(session.bells(), 5);
-  EXPECT_EQ(typed(10), "x" + std::string(9, ' '));
+  EXPECT_EQ(typed(10), std::string(10, ' '));
 }
 
 TEST_F(LineEditorKeys, OtherTerminalsHomeEndAndFunctionKeys) {
