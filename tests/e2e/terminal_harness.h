@@ -38,6 +38,11 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void send(std::string_view bytes);
+  // Sends many bytes as a paste or a fast typist does, reading the program's
+  // output meanwhile (so that neither side waits on the other); false when
+  // not everything could be written in the time.
+  bool sendWhileReading(std::string_view bytes,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
   void signal(int signal);
   // Closes the terminal's master side, as a closed terminal window does.
   void hangUp();

@@ -434,6 +434,20 @@ TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {
   EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
 }
 
+TEST(Keyboard, NothingToReadOnANonBlockingTerminalIsNotItsEnd) {
+  Pipe pipe;
+  ASSERT_EQ(fcntl(pipe.readEnd(), F_SETFL, fcntl(pipe.readEnd(), F_GETFL) | O_NONBLOCK), 0);
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  EXPECT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+  pipe.send("a");
+  EXPECT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('a'));
+  EXPECT_TRUE(keyboard.readAvailable());
+  pipe.closeWriteEnd();
+  EXPECT_FALSE(keyboard.readAvailable());
+}
+
 TEST(Keyboard, DiscardDropsBufferedKeysAndWhatTheTerminalSentMeanwhile) {
   Pipe pipe;
   Keyboard keyboard(pipe.readEnd(), "rxvt");
