@@ -37,11 +37,11 @@ bool fieldIsBlank(const EmulatedTerminal& session) {
 // normally and give the terminal back.
 void finishTheDialogue(EmulatedTerminal& session) {
   session.send(esc);
-  ASSERT_TRUE(session.waitUntil([&] { return fieldIsBlank(session); }))
-      << "Esc does not work\n" << session.screenDump();
+  ASSERT_TRUE(session.waitUntil([&] { return fieldIsBlank(session); })) << "Esc does not work\n"
+                                                                        << session.screenDump();
   session.send("2");
-  ASSERT_TRUE(session.waitForText(hoursRow, "2 ", fieldColumn))
-      << "typing does not work\n" << session.screenDump();
+  ASSERT_TRUE(session.waitForText(hoursRow, "2 ", fieldColumn)) << "typing does not work\n"
+                                                                << session.screenDump();
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << "ENTER does not work\n"
                                                       << session.screenDump();
@@ -117,7 +117,9 @@ class KeyStream {
 
  private:
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  char pick(std::string_view from) { return from[static_cast<std::size_t>(below(static_cast<int>(from.size())))]; }
+  char pick(std::string_view from) {
+    return from[static_cast<std::size_t>(below(static_cast<int>(from.size())))];
+  }
 
   std::string numbers(int most, int digits) {
     std::string text;
@@ -129,12 +131,14 @@ class KeyStream {
   }
 
   void append(std::string& out) {
+    // clang-format off
     static const std::vector<std::string> keys{
         "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOH", "\x1b[2~", "\x1b[3~",
         "\x1b[5~", "\x1b[6~", "\x1bOP", "\x1b[15~", "\x1b[24~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[Z",
         "\x1b" "a", "\x1b[97;5u", "\x1b[I", "\x1b[O", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "\x1b[24;80R",
         "\x1b[200~", "\x1b[201~", "\x1b[[A", "\x1b[7^", "\x1bOd", "\x1b[M !!", "\x1b]11;rgb:0/0/0\x07",
         "\x1bP1$r0m\x1b\\", "\x9b" "D", "\xc3\x84", "\xc3\x9f"};
+    // clang-format on
     static constexpr std::string_view printable =
         "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ .,;:+-*/#'()[]{}<>=?!$%&_";
     // Control bytes without Ctrl-C (03h), ENTER (0Dh) and ESC, and without
@@ -214,13 +218,15 @@ TEST(HostileInput, RandomKeyStreamsAtThePrompt) {
     // Now each key is answered at once.
     session.send(ctrlU);
     EXPECT_TRUE(session.waitUntil([&] { return fieldIsBlank(session); }, std::chrono::seconds(1)))
-        << "no answer to a key within a second\n" << session.screenDump();
+        << "no answer to a key within a second\n"
+        << session.screenDump();
     session.send(ctrlT);
     EXPECT_TRUE(session.waitForText(25, std::string(80, ' '))) << session.screenDump();
     session.send("x");
-    EXPECT_TRUE(session.waitUntil(
-        [&] { return session.text(hoursRow, fieldColumn, 2) == "x "; }, std::chrono::seconds(1)))
-        << "no answer to a key within a second\n" << session.screenDump();
+    EXPECT_TRUE(session.waitUntil([&] { return session.text(hoursRow, fieldColumn, 2) == "x "; },
+                                  std::chrono::seconds(1)))
+        << "no answer to a key within a second\n"
+        << session.screenDump();
     finishTheDialogue(session);
   }
 }

@@ -340,7 +340,8 @@ std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key) {
 KeyDecoder::KeyDecoder(const char* term)
     // libtermkey cannot take a null terminal name; an empty one finds no
     // terminfo entry and leaves the CSI and SS3 forms.
-    : termKey_(termkey_new_abstract(term != nullptr ? term : "", decoderFlags | TERMKEY_FLAG_NOSTART)) {
+    : termKey_(
+          termkey_new_abstract(term != nullptr ? term : "", decoderFlags | TERMKEY_FLAG_NOSTART)) {
   if (termKey_ == nullptr) throw std::runtime_error("the keyboard decoder could not be set up");
   termkey_hook_terminfo_getstr(termKey_, &withoutMouseKey, nullptr);
   if (termkey_start(termKey_) == 0) {

@@ -24,7 +24,8 @@ Keyboard::ReadResult Keyboard::readOnce() {
       return ReadResult::gone;
     }
     if (ready == 0) return ReadResult::nothing;
-    if ((request.revents & POLLIN) == 0) return ReadResult::gone;  // hung up, or not readable at all
+    if ((request.revents & POLLIN) == 0)
+      return ReadResult::gone;  // hung up, or not readable at all
     const ssize_t count = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
     if (count > 0) {
       decoder_.push(std::string_view(chunk.data(), static_cast<std::size_t>(count)));

@@ -162,11 +162,10 @@ void SequenceFilter::startSequence(State state, unsigned char byte) {
 
 bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
   // held_ is ESC, or two of them.
-  const bool startsSequence = byte == esc || byte == c1Csi || byte == c1Ss3 ||
-                              isC1StringIntroducer(byte);
+  const bool startsSequence =
+      byte == esc || byte == c1Csi || byte == c1Ss3 || isC1StringIntroducer(byte);
   if (startsSequence) {
     // This ESC is Alt for the key that follows; one is enough.
-    const std::size_t prefix = 1;
     if (byte == esc) {
       held_.assign(2, static_cast<char>(esc));
       return true;
@@ -177,7 +176,7 @@ bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
       return true;
     }
     held_.insert(0, 1, static_cast<char>(esc));
-    prefix_ = prefix;
+    prefix_ = 1;
     return true;
   }
   prefix_ = held_.size() - 1;
@@ -206,6 +205,14 @@ bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
   held_.clear();
   state_ = State::ground;
   return false;
+}
+
+std::size_t SequenceFilter::introducerEnd() const {
+  return prefix_ + (static_cast<unsigned char>(held_[prefix_]) == esc ? 2 : 1);
+}
+
+bool SequenceFilter::isEscapeAndOneByte() const {
+  return static_cast<unsigned char>(held_[prefix_]) == esc && held_.size() == prefix_ + 2;
 }
 
 void SequenceFilter::keep(unsigned char byte) {
@@ -244,8 +251,7 @@ void SequenceFilter::finishCsi(unsigned char finalByte, std::string& out) {
     drop();
     return;
   }
-  const std::size_t bodyStart = prefix_ + (static_cast<unsigned char>(held_[prefix_]) == c1Csi ? 1 : 2);
-  const CsiParameters parameters = parametersOf(std::string_view(held_).substr(bodyStart));
+  const CsiParameters parameters = parametersOf(std::string_view(held_).substr(introducerEnd()));
   if (finalByte == 'M' && parameters.marker == 0 && parameters.count < 3) {
     // An old-style mouse report: three raw bytes follow, which are no keys.
     drop();
@@ -264,7 +270,7 @@ void SequenceFilter::finishCsi(unsigned char finalByte, std::string& out) {
 }
 
 bool SequenceFilter::takeInSs3(unsigned char byte, std::string& out) {
-  if (isFinal(byte) && held_.size() == prefix_ + (static_cast<unsigned char>(held_[prefix_]) == c1Ss3 ? 1 : 2)) {
+  if (isFinal(byte) && held_.size() == introducerEnd()) {
     out += held_;
     out += static_cast<char>(byte);
     held_.clear();
@@ -282,7 +288,7 @@ bool SequenceFilter::takeInSs3(unsigned char byte, std::string& out) {
     return true;
   }
   const bool cancel = byte == can || byte == sub;
-  if (!cancel && held_.size() == prefix_ + 2 && static_cast<unsigned char>(held_[prefix_]) == esc) {
+  if (!cancel && isEscapeAndOneByte()) {
     // ESC O and a byte that no SS3 has: Alt-O, then that key. The decoder
     // reads one byte after ESC O at most, so this is safe, as ESC [ is not.
     out += held_;
@@ -333,7 +339,7 @@ void SequenceFilter::flush(std::string& out) {
     case State::csi:
     case State::ss3:
       if (overLong_) return;  // like a string: only quiet ends it
-      if (held_.size() == prefix_ + 2 && static_cast<unsigned char>(held_[prefix_]) == esc) {
+      if (isEscapeAndOneByte()) {
         out += held_;  // Alt-[ or Alt-O
       }
       drop();

@@ -71,10 +71,15 @@ class SequenceFilter {
   void startSequence(State state, unsigned char byte);
   // Keeps one more byte of a CSI or SS3, up to the bound.
   void keep(unsigned char byte);
+  // Where the held CSI's or SS3's parameters start: after the prefix and
+  // ESC [ or ESC O, or their 8-bit form.
+  std::size_t introducerEnd() const;
+  // The held sequence is only ESC [ or ESC O (after a prefix).
+  bool isEscapeAndOneByte() const;
   void drop();
 
   State state_ = State::ground;
-  std::string held_;  // the sequence so far (never a string)
+  std::string held_;            // the sequence so far (never a string)
   std::size_t bodyLength_ = 0;  // parameter and intermediate bytes so far
   bool overLong_ = false;
   bool malformed_ = false;       // an intermediate byte: dropped at its end
@@ -83,7 +88,7 @@ class SequenceFilter {
   // one is enough (the decoder takes each further one as another key
   // level, in recursion).
   std::size_t prefix_ = 0;
-  int utf8Continuations_ = 0;    // still expected after a UTF-8 lead byte
+  int utf8Continuations_ = 0;  // still expected after a UTF-8 lead byte
   int mouseBytesLeft_ = 0;
 };
 
