@@ -186,7 +186,6 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
       << session.received().substr(0, 40);
 }
 
-
 TEST(Dialogue, StandardOutputToAFileGetsTheDialogueWhileTheTerminalShowsTheTyping) {
   char path[] = "/tmp/zeitbogen-stdout-XXXXXX";
   ::close(mkstemp(path));

@@ -31,7 +31,7 @@ class LineEditorKeys : public ::testing::Test {
   // of the next key's sequence).
   void key(std::string_view bytes, const std::function<bool()>& shown) {
     session.send(bytes);
-    ASSERT_TRUE(session.waitUntil(shown)) << "after key " << testing::PrintToString(std::string(bytes))
+    ASSERT_TRUE(session.waitUntil(shown)) << "after key " << ::testing::PrintToString(std::string(bytes))
                                           << "\n" << session.screenDump();
   }
   void key(std::string_view bytes, int cursorRow, int cursorColumn) {

@@ -219,7 +219,8 @@ TEST(RendererColours, ColoursFollowThePcOrder) {
 // the renderer chooses its bytes.
 class RenderedTerminalTest : public ::testing::Test {
  protected:
-  RenderedTerminalTest() : terminal_(vterm_new(25, 80)) {
+  RenderedTerminalTest()
+      : renderer(capabilitiesOfTerminal("xterm-256color"), true), terminal_(vterm_new(25, 80)) {
     video.setGeometry({80, 25});
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
