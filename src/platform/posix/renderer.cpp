@@ -71,6 +71,8 @@ void appendPen(int from, int to, std::string& out) {
     return;
   }
   out += "\x1b[";
+  // Blink is ended by a reset, not by SGR 25, which not every terminal of
+  // the baseline knows.
   if (from == penUnknown || (from != penDefault && blinks(from) && !blinks(to))) {
     out += sgrOf(static_cast<std::uint8_t>(to));
     out += 'm';
@@ -446,9 +448,6 @@ class FramePainter {
     for (int column = first + shift; column <= last; ++column) {
       if (!looksSame(trial.line[static_cast<std::size_t>(column - shift)], wanted(row, column))) return false;
     }
-    for (int column = 1; column < first; ++column) {
-      if (needsPaint(trial, row, column)) return false;
-    }
     moveTo(trial, row, first);
     appendCountSequence(shift, '@', trial.out);
     for (int column = columns_; column >= first + shift; --column) {
@@ -585,8 +584,6 @@ class FramePainter {
     r_.pen_ = trial.pen;
     for (int column = 1; column <= columns_; ++column) shown(cursorRow_, column) = trial.line[static_cast<std::size_t>(column)];
   }
-
-  int rows() const { return rows_; }
 
  private:
   Renderer& r_;
