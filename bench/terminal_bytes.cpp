@@ -85,6 +85,22 @@ void firstScreenAndTypicalRun(const std::string& term) {
   report("typical run 2 30 20 Enter Enter, every byte", std::to_string(session.bytesReceived()), "500");
 }
 
+// The screen in the top-left corner of a larger terminal, whose other cells
+// keep the terminal's own colours.
+void firstScreenOnALargerTerminal(const std::string& term) {
+  zb::e2e::SessionOptions options = optionsFor(term);
+  options.columns = 120;
+  options.rows = 40;
+  EmulatedTerminal session(options);
+  if (!session.waitUntil([&] {
+        return session.waitForText(9, zb::e2e::hoursPrompt) && session.cursorRow() == 9 && session.cursorColumn() == 27;
+      })) {
+    failed = true;
+  }
+  session.settle(150ms);
+  report("first screen on a 120x40 terminal", std::to_string(session.bytesReceived()), "-");
+}
+
 void lineEditing(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) {
@@ -171,13 +187,14 @@ void scrolling(const std::string& term) {
 int main(int argc, char** argv) {
   const std::string term = argc > 1 ? argv[1] : "xterm-256color";
   firstScreenAndTypicalRun(term);
+  firstScreenOnALargerTerminal(term);
   lineEditing(term);
   scrolling(term);
   redoAndKeyLine(term);
   std::printf("terminal bytes at 80x25, TERM=%s\n", term.c_str());
   std::printf("  %-58s %10s %10s\n", "action", "bytes", "goal");
   // In the order of a session: start, typing, editing, the dialogue's rows.
-  const char* const order[] = {"first", "typical", "character typed at", "character typed mid-line, i",
+  const char* const order[] = {"first screen", "typical", "character typed at", "character typed mid-line, i",
                                "character typed mid-line, o", "Backspace", "Left", "Home", "Esc", "a 200",
                                "Ins", "a Redo", "the window", "Redo on", "Ctrl-T"};
   for (const char* prefix : order) {

@@ -178,6 +178,16 @@ std::string differences(const VideoMemory& video, const CursorState& cursor, Geo
       if (static_cast<bool>(shown.attrs.blink) != ((wanted.attribute & 0x80) != 0)) report(row, column, "blink");
     }
   }
+  // Beside a smaller screen the terminal stays blank in its own colours.
+  for (int row = 1; row <= clip.height; ++row) {
+    for (int column = 1; column <= clip.width; ++column) {
+      if (row <= rows && column <= columns) continue;
+      const VTermScreenCell shown = terminal.cell(row, column);
+      if ((shown.chars[0] != 0 && shown.chars[0] != U' ') || !VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
+        report(row, column, "outside the screen");
+      }
+    }
+  }
   if (terminal.cursorVisible() != cursor.visible) found += "cursor visibility\n";
   if (cursor.visible) {
     const VTermPos at = terminal.cursor();
@@ -338,6 +348,12 @@ TEST_P(RendererDifferential, TerminalEqualsTheCellsAfterEveryFrame) {
         if (random.chance(50)) {
           clip = random.chance(50) ? video.geometry() : Geometry{random.pick(40, 100), random.pick(10, 30)};
           terminal.resize(clip);
+        }
+        if (random.chance(20)) {
+          // Another text mode: the cells keep what the new size holds.
+          const Geometry other = video.geometry().width == 80 ? Geometry{40, 25} : Geometry{80, 25};
+          video.setGeometry(other);
+          cursor.column = std::min(cursor.column, other.width);
         }
         renderer.invalidate();
       }

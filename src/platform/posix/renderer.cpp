@@ -122,7 +122,9 @@ class FramePainter {
         terminalWidth_(clip.width),
         terminalHeight_(clip.height),
         rows_(std::min(video.geometry().height, clip.height)),
-        columns_(std::min(video.geometry().width, clip.width)) {
+        columns_(std::min(video.geometry().width, clip.width)),
+        fullWidth_(columns_ == terminalWidth_),
+        wholeTerminal_(fullWidth_ && rows_ == terminalHeight_) {
     if (cursor.visible) {
       cursorRow_ = std::min(cursor.row, rows_);
       cursorColumn_ = std::min(cursor.column, columns_);
@@ -387,14 +389,30 @@ class FramePainter {
 
     Trial best = startTrial(row);
     paintDifferences(best, row, 1);
-    auto consider = [&](Trial& trial) {
-      if (trial.out.size() < best.out.size()) best = std::move(trial);
+    // A way that leaves the terminal's cursor far from where it goes next
+    // costs that move too (the cursor's place stands in for what comes next).
+    auto cost = [&](const Trial& trial) {
+      if (cursorRow_ == 0) return trial.out.size();
+      Trial next = trial;
+      moveTo(next, cursorRow_, cursorColumn_);
+      return next.out.size();
     };
-    if (capabilities_.backColourErase) {
-      Trial trial = startTrial(row);
-      if (eraseTail(trial, row)) consider(trial);
+    std::size_t bestCost = cost(best);
+    auto consider = [&](Trial& trial) {
+      const std::size_t trialCost = cost(trial);
+      if (trialCost < bestCost) {
+        best = std::move(trial);
+        bestCost = trialCost;
+      }
+    };
+    if (canEraseToRowEnd()) {
+      Trial tail = startTrial(row);
+      if (eraseTail(tail, row)) consider(tail);
+      Trial whole = startTrial(row);
+      if (eraseRow(whole, row)) consider(whole);
     }
-    for (int shift = 1; shift <= longestShift && shift <= last - first; ++shift) {
+    // Shifting cells would push some beyond the screen, or pull some in.
+    for (int shift = 1; fullWidth_ && shift <= longestShift && shift <= last - first; ++shift) {
       if (capabilities_.insertCharacter) {
         Trial trial = startTrial(row);
         if (insertCharacters(trial, row, first, last, shift)) consider(trial);
@@ -410,8 +428,23 @@ class FramePainter {
     for (int column = 1; column <= columns_; ++column) shown(row, column) = best.line[static_cast<std::size_t>(column)];
   }
 
-  // The row's blank tail in one background goes with one erase to the end
-  // of the line.
+  // Cells from..columns_ erased in the pen: to the end of the line when the
+  // screen reaches the terminal's edge, else as many characters.
+  bool canEraseToRowEnd() const {
+    return capabilities_.backColourErase && (fullWidth_ || capabilities_.eraseCharacters);
+  }
+  void eraseToRowEnd(Trial& trial, int row, int from, int pen) const {
+    moveTo(trial, row, from);
+    setPen(trial, pen);
+    if (fullWidth_) {
+      trial.out += "\x1b[K";
+    } else {
+      appendCountSequence(columns_ - from + 1, 'X', trial.out);
+    }
+    for (int column = from; column <= columns_; ++column) trial.line[static_cast<std::size_t>(column)] = erasedCell(pen);
+  }
+
+  // The row's blank tail in one background goes with one erase.
   bool eraseTail(Trial& trial, int row) const {
     const int background = backgroundOf(wanted(row, columns_).attribute);
     int tail = columns_ + 1;
@@ -426,7 +459,6 @@ class FramePainter {
     for (int column = 1; column < tail; ++column) {
       if (needsPaint(trial, row, column)) paintCell(trial, row, column);
     }
-    moveTo(trial, row, tail);
     int pen = wanted(row, tail).attribute;
     if (cursorRow_ == row && cursorColumn_ >= tail) {
       pen = wanted(row, cursorColumn_).attribute;
@@ -434,10 +466,25 @@ class FramePainter {
       int sameForeground = (trial.pen & 0x8F) | (background << 4);
       if (penCost(trial.pen, sameForeground) < penCost(trial.pen, pen)) pen = sameForeground;
     }
-    setPen(trial, pen);
-    trial.out += "\x1b[K";
-    for (int column = tail; column <= columns_; ++column) trial.line[static_cast<std::size_t>(column)] = erasedCell(pen);
+    eraseToRowEnd(trial, row, tail, pen);
     paintDifferences(trial, row, tail);
+    return true;
+  }
+
+  // The whole row erased in its commonest blank, then what is not blank.
+  bool eraseRow(Trial& trial, int row) const {
+    std::array<int, 256> blanks{};
+    for (int column = 1; column <= columns_; ++column) {
+      const Cell& cell = wanted(row, column);
+      if (isBlank(cell.character)) ++blanks[cell.attribute];
+    }
+    if (underCursor(row, cursorColumn_) && isBlank(wanted(row, cursorColumn_).character)) {
+      blanks[wanted(row, cursorColumn_).attribute] += columns_;
+    }
+    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    if (*commonest == 0) return false;
+    eraseToRowEnd(trial, row, 1, static_cast<int>(commonest - blanks.begin()));
+    paintDifferences(trial, row, 1);
     return true;
   }
 
@@ -490,9 +537,12 @@ class FramePainter {
     const bool byLines = capabilities_.deleteLine && (bottom == terminalHeight_ || capabilities_.insertLine);
     if (!byLines && !capabilities_.scrollRegion) return false;
 
-    // New rows take the pen: give it the colour they are to have.
+    // New rows take the pen: give it the colour they are to have (the
+    // terminal's default when they are wider than the screen).
     Trial pen = startTrial(bottom);
-    if (capabilities_.backColourErase) {
+    if (!fullWidth_) {
+      setPen(pen, penDefault);
+    } else if (capabilities_.backColourErase) {
       const Cell& entering = video_.at(bottom, 1);
       const bool cursorThere = cursorRow_ > bottom - lines && cursorRow_ <= bottom;
       if (isBlank(entering.character)) setPen(pen, penFor(pen, cursorThere ? video_.at(cursorRow_, cursorColumn_) : entering, cursorThere));
@@ -543,7 +593,8 @@ class FramePainter {
   // -- The frame -------------------------------------------------------------
 
   void eraseAll(std::string& out) {
-    // Erase in the commonest blank colour, then only what differs is painted.
+    // Erase in the commonest blank colour, then only what differs is painted
+    // (rows beside a smaller screen are erased row by row).
     std::array<int, 256> blanks{};
     for (int row = 1; row <= rows_; ++row) {
       for (int column = 1; column <= columns_; ++column) {
@@ -552,7 +603,7 @@ class FramePainter {
       }
     }
     const int commonest = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
-    const int pen = capabilities_.backColourErase ? commonest : penDefault;
+    const int pen = capabilities_.backColourErase && wholeTerminal_ ? commonest : penDefault;
     appendPen(r_.pen_, pen, out);
     r_.pen_ = pen;
     out += "\x1b[2J";
@@ -593,6 +644,12 @@ class FramePainter {
   const int terminalHeight_;
   const int rows_;
   const int columns_;
+  // The screen reaches the terminal's right edge (erase to the end of the
+  // line, insert and delete of characters and lines stay inside it), or
+  // covers the whole terminal (so does erasing it all). Beside a smaller
+  // screen the terminal keeps its default colours, as it had them.
+  const bool fullWidth_;
+  const bool wholeTerminal_;
   int modelRowOffset_ = 0;
   int cursorRow_ = 0;  // 0: the cursor is hidden
   int cursorColumn_ = 0;

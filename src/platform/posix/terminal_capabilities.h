@@ -16,6 +16,7 @@ struct TerminalCapabilities {
   bool insertLine = false;        // il: CSI n L
   bool deleteCharacter = false;   // dch: CSI n P
   bool insertCharacter = false;   // ich: CSI n @
+  bool eraseCharacters = false;   // ech: CSI n X
   bool cursorForward = false;     // cuf: CSI n C
   bool cursorBack = false;        // cub: CSI n D
   bool cursorUp = false;          // cuu: CSI n A
