@@ -5,6 +5,11 @@
 // rest is what the terminal sent. Whatever the bytes: no crash, no undefined
 // behaviour, the decoder never stays full, every wait ends, and once the
 // waits are over the keys 2 and Enter are read as themselves.
+//
+// Run (the committed corpus holds real terminal input; new finds go to the
+// first folder):
+//   build/fuzz/tests/keyboard_fuzz -dict=tests/fuzz/keyboard_fuzz.dict -max_len=2048 \
+//       /tmp/keyboard-corpus tests/fuzz/keyboard_corpus
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -297,6 +297,7 @@ TEST(Keyboard, ABrokenSequenceEndsAtTheFirstByteThatCannotContinueIt) {
   expectKeys("xterm-256color",
              {
                  {"Enter inside a CSI", "\033[1\r", {editCode(0x0D)}},
+                 {"Ctrl-C inside a CSI", "\033[1;\x03", {editCode(0x03)}},
                  {"a key after an unfinished CSI", "\033[5;\033[A", {editCode(0x1E)}},
                  {"a key after an unfinished string", "\033]0;title\033[D", {editCode(0x1D)}},
                  {"Esc after an unfinished string", "\033]0;title\033", {editCode(0x15)}},
@@ -327,6 +328,20 @@ TEST(Keyboard, EscapeWithOneByteIsStillAnAltKeyAfterTheWait) {
     EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
     EXPECT_EQ(meaningOf(decoder.nextKey(false)), editCode(0x0D));
     EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+  }
+}
+
+TEST(Keyboard, ASequenceStillUnfinishedAfterTheWaitIsDropped) {
+  for (const char* bytes : {"\033[1;", "\033[?", "\033O5", "\x9b", "\033\033[1"}) {
+    SCOPED_TRACE(bytes);
+    KeyDecoder decoder("xterm-256color");
+    decoder.push(bytes);
+    EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+    ASSERT_TRUE(decoder.pendingWaitMilliseconds().has_value());
+    EXPECT_EQ(decoder.nextKey(true), std::nullopt);
+    EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+    decoder.push("2");
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
   }
 }
 
