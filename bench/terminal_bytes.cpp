@@ -39,7 +39,8 @@ std::size_t cost(EmulatedTerminal& session, std::string_view keys, Condition don
   const std::size_t before = session.bytesReceived();
   session.send(keys);
   if (!session.waitUntil(done)) {
-    std::fprintf(stderr, "no result for %zu key bytes:\n%s", keys.size(), session.screenDump().c_str());
+    std::fprintf(stderr, "no result for %zu key bytes:\n%s", keys.size(),
+                 session.screenDump().c_str());
     std::exit(1);
   }
   session.settle(150ms);
@@ -59,7 +60,9 @@ std::size_t cost(EmulatedTerminal& session, std::string_view keys, Condition don
   return session.bytesReceived() - before;
 }
 
-std::string pair(std::size_t a, std::size_t b) { return std::to_string(a) + " / " + std::to_string(b); }
+std::string pair(std::size_t a, std::size_t b) {
+  return std::to_string(a) + " / " + std::to_string(b);
+}
 
 zb::e2e::SessionOptions optionsFor(const std::string& term) {
   zb::e2e::SessionOptions options;
@@ -71,10 +74,13 @@ void firstScreenAndTypicalRun(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) {
     return [&session, row, column] {
-      return session.cursorVisible() && session.cursorRow() == row && session.cursorColumn() == column;
+      return session.cursorVisible() && session.cursorRow() == row &&
+             session.cursorColumn() == column;
     };
   };
-  if (!session.waitUntil([&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); })) failed = true;
+  if (!session.waitUntil(
+          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
+    failed = true;
   session.settle(150ms);
   report("first screen", std::to_string(session.bytesReceived()), "220");
   cost(session, "2\r", at(10, 27));
@@ -82,21 +88,46 @@ void firstScreenAndTypicalRun(const std::string& term) {
   cost(session, "20\r", at(21, 48));
   session.send("\r");
   session.waitForExit();
-  report("typical run 2 30 20 Enter Enter, every byte", std::to_string(session.bytesReceived()), "500");
+  report("typical run 2 30 20 Enter Enter, every byte", std::to_string(session.bytesReceived()),
+         "500");
+}
+
+// The screen in the top-left corner of a larger terminal, whose other cells
+// keep the terminal's own colours.
+void firstScreenOnALargerTerminal(const std::string& term) {
+  zb::e2e::SessionOptions options = optionsFor(term);
+  options.columns = 120;
+  options.rows = 40;
+  EmulatedTerminal session(options);
+  if (!session.waitUntil([&] {
+        return session.waitForText(9, zb::e2e::hoursPrompt) && session.cursorRow() == 9 &&
+               session.cursorColumn() == 27;
+      })) {
+    failed = true;
+  }
+  session.settle(150ms);
+  report("first screen on a 120x40 terminal", std::to_string(session.bytesReceived()), "-");
 }
 
 void lineEditing(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) {
-    return [&session, row, column] { return session.cursorRow() == row && session.cursorColumn() == column; };
+    return [&session, row, column] {
+      return session.cursorRow() == row && session.cursorColumn() == column;
+    };
   };
-  auto shape = [&](int wanted) { return [&session, wanted] { return session.cursorShape() == wanted; }; };
-  if (!session.waitUntil([&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); })) failed = true;
+  auto shape = [&](int wanted) {
+    return [&session, wanted] { return session.cursorShape() == wanted; };
+  };
+  if (!session.waitUntil(
+          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
+    failed = true;
 
   const std::size_t endEmpty = cost(session, "1", at(9, 28));
   cost(session, std::string(39, '1'), at(9, 67));  // 40 characters
   const std::size_t endForty = cost(session, "2", at(9, 68));
-  report("character typed at the end of a line (empty / 40 chars)", pair(endEmpty, endForty), "2 / 2");
+  report("character typed at the end of a line (empty / 40 chars)", pair(endEmpty, endForty),
+         "2 / 2");
 
   const std::size_t backspace = cost(session, "\x7f", at(9, 67));
   const std::size_t left = cost(session, "\x1b[D", at(9, 66));
@@ -107,7 +138,8 @@ void lineEditing(const std::string& term) {
   for (int i = 1; i <= 20; ++i) cost(session, "\x1b[C", at(9, 27 + i));
   const std::size_t overwrite = cost(session, "x", at(9, 48));
   const std::size_t insertKey = cost(session, "\x1b[2~", shape(VTERM_PROP_CURSORSHAPE_BLOCK));
-  const std::size_t insert = cost(session, "y", [&] { return at(9, 49)() && session.text(9, 67, 1) == "1"; });
+  const std::size_t insert =
+      cost(session, "y", [&] { return at(9, 49)() && session.text(9, 67, 1) == "1"; });
   cost(session, "\x1b[2~", shape(VTERM_PROP_CURSORSHAPE_UNDERLINE));
   cost(session, "\x1b[F", at(9, 68));
   cost(session, "\x7f", at(9, 67));  // 40 characters again
@@ -116,7 +148,9 @@ void lineEditing(const std::string& term) {
   report("Backspace at the end", std::to_string(backspace), "4");
   report("Left / Right", pair(left, right), "1 / 2");
   report("Home / End on a 40-character line", pair(home, end), "7 / 7");
-  const std::size_t esc = cost(session, "\x1b", [&] { return at(9, 27)() && session.text(9, 27, 40) == std::string(40, ' '); });
+  const std::size_t esc = cost(session, "\x1b", [&] {
+    return at(9, 27)() && session.text(9, 27, 40) == std::string(40, ' ');
+  });
   report("Esc on a 40-character line", std::to_string(esc), "12");
   const std::size_t paste = cost(session, std::string(200, '9'), at(11, 67));
   report("a 200-character paste", std::to_string(paste), "210");
@@ -126,11 +160,16 @@ void lineEditing(const std::string& term) {
 void redoAndKeyLine(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) {
-    return [&session, row, column] { return session.cursorRow() == row && session.cursorColumn() == column; };
+    return [&session, row, column] {
+      return session.cursorRow() == row && session.cursorColumn() == column;
+    };
   };
-  if (!session.waitUntil([&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); })) failed = true;
+  if (!session.waitUntil(
+          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
+    failed = true;
   cost(session, "x", at(9, 28));
-  const std::size_t redo = cost(session, "\r", [&] { return session.waitForText(11, "Redo from start") && at(12, 27)(); });
+  const std::size_t redo = cost(
+      session, "\r", [&] { return session.waitForText(11, "Redo from start") && at(12, 27)(); });
   report("a Redo-from-start cycle", std::to_string(redo), "50");
   const std::size_t on = cost(session, "\x14", [&] { return session.text(25, 1, 1) == "1"; });
   const std::size_t off = cost(session, "\x14", [&] { return session.text(25, 1, 1) == " "; });
@@ -140,9 +179,13 @@ void redoAndKeyLine(const std::string& term) {
 void scrolling(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) {
-    return [&session, row, column] { return session.cursorRow() == row && session.cursorColumn() == column; };
+    return [&session, row, column] {
+      return session.cursorRow() == row && session.cursorColumn() == column;
+    };
   };
-  if (!session.waitUntil([&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); })) failed = true;
+  if (!session.waitUntil(
+          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
+    failed = true;
   // Rejected lines bring the prompt down to the window's last row.
   struct Step {
     const char* keys;
@@ -153,16 +196,19 @@ void scrolling(const std::string& term) {
     cost(session, step.keys, at(step.row, 27));
   }
   cost(session, "0", at(24, 28));
-  cost(session, "\r", [&] { return session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)(); });
+  cost(session, "\r",
+       [&] { return session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)(); });
   cost(session, "x", at(24, 28));
   const std::size_t redo = cost(session, "\r", [&] {
-    return session.waitForText(23, "Redo from start") && session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)();
+    return session.waitForText(23, "Redo from start") &&
+           session.waitForText(24, zb::e2e::secondsPrompt) && at(24, 27)();
   });
   report("Redo on row 24 (three scrolls)", std::to_string(redo), "60");
   // A character typed into the last column of row 24 takes the line on:
   // the window scrolls by one line and nothing else changes.
   cost(session, std::string(53, '5'), at(24, 80));
-  const std::size_t scroll = cost(session, "6", [&] { return at(24, 1)() && session.text(23, 80, 1) == "6"; });
+  const std::size_t scroll =
+      cost(session, "6", [&] { return at(24, 1)() && session.text(23, 80, 1) == "6"; });
   report("the window scrolling by one line", std::to_string(scroll), "24");
 }
 
@@ -171,19 +217,33 @@ void scrolling(const std::string& term) {
 int main(int argc, char** argv) {
   const std::string term = argc > 1 ? argv[1] : "xterm-256color";
   firstScreenAndTypicalRun(term);
+  firstScreenOnALargerTerminal(term);
   lineEditing(term);
   scrolling(term);
   redoAndKeyLine(term);
   std::printf("terminal bytes at 80x25, TERM=%s\n", term.c_str());
   std::printf("  %-58s %10s %10s\n", "action", "bytes", "goal");
   // In the order of a session: start, typing, editing, the dialogue's rows.
-  const char* const order[] = {"first", "typical", "character typed at", "character typed mid-line, i",
-                               "character typed mid-line, o", "Backspace", "Left", "Home", "Esc", "a 200",
-                               "Ins", "a Redo", "the window", "Redo on", "Ctrl-T"};
+  const char* const order[] = {"first screen",
+                               "typical",
+                               "character typed at",
+                               "character typed mid-line, i",
+                               "character typed mid-line, o",
+                               "Backspace",
+                               "Left",
+                               "Home",
+                               "Esc",
+                               "a 200",
+                               "Ins",
+                               "a Redo",
+                               "the window",
+                               "Redo on",
+                               "Ctrl-T"};
   for (const char* prefix : order) {
     for (const Row& row : table) {
       if (row.action.starts_with(prefix)) {
-        std::printf("  %-58s %10s %10s\n", row.action.c_str(), row.measured.c_str(), row.goal.c_str());
+        std::printf("  %-58s %10s %10s\n", row.action.c_str(), row.measured.c_str(),
+                    row.goal.c_str());
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -213,6 +214,23 @@ void EmulatedTerminal::scribble() {
   junk += "\x1b[0m\x1b[5;5H";
   scribble(junk);
 }
+
+bool EmulatedTerminal::sendWhileReading(std::string_view bytes, std::chrono::milliseconds timeout) {
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!bytes.empty() && std::chrono::steady_clock::now() < deadline) {
+    struct pollfd descriptor {master_, POLLIN | POLLOUT, 0};
+    if (::poll(&descriptor, 1, 20) < 0 && errno != EINTR) break;
+    if ((descriptor.revents & POLLIN) != 0 && !pump(std::chrono::milliseconds(0))) break;
+    if ((descriptor.revents & POLLOUT) == 0) continue;
+    ssize_t written = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 512));
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  fcntl(master_, F_SETFL, flags);
+  return bytes.empty();
+}
+
 
 void EmulatedTerminal::hangUp() {
   ::close(master_);

@@ -47,6 +47,11 @@ class EmulatedTerminal {
   // Draws on the terminal's screen behind the program's back, as another
   // program would while this one is stopped.
   void scribble(std::string_view bytes);
+  // Sends many bytes as a paste or a fast typist does, reading the program's
+  // output meanwhile (so that neither side waits on the other); false when
+  // not everything could be written in the time.
+  bool sendWhileReading(std::string_view bytes,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
   void signal(int signal);
   // The program's state letter in /proc (R, S, T for stopped, ...).
   char processState() const;

@@ -3,7 +3,6 @@
 // characters, autowrap), the screen must come out as the baseline renderer
 // of an unknown terminal paints it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,7 +28,8 @@ std::vector<std::string> snapshot(const EmulatedTerminal& session) {
     }
     rows.push_back(session.rowText(row) + "|" + colours);
   }
-  rows.push_back("cursor " + std::to_string(session.cursorRow()) + "," + std::to_string(session.cursorColumn()));
+  rows.push_back("cursor " + std::to_string(session.cursorRow()) + "," +
+                 std::to_string(session.cursorColumn()));
   return rows;
 }
 
@@ -44,8 +44,11 @@ std::vector<std::string> dialogueOn(const std::string& term) {
     session.send(keys);
   };
   auto cursorAt = [&](int row, int column) {
-    EXPECT_TRUE(session.waitUntil([&] { return session.cursorRow() == row && session.cursorColumn() == column; }))
-        << term << "\n" << session.screenDump();
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.cursorRow() == row && session.cursorColumn() == column;
+    })) << term
+        << "\n"
+        << session.screenDump();
   };
   answer(9, hoursPrompt, "abc");
   cursorAt(9, 30);
@@ -99,11 +102,13 @@ TEST(TerminalProfiles, ScreenIsRightWhenTheTerminalPostProcessesOutput) {
     int row;
     std::string text;
   };
-  for (const Row& r : {Row{9, "          Stunden ....... 2"}, Row{10, "          Minuten(t) .... 30"},
-                       Row{11, "          Sekunden(t) ... 20"}, Row{16, "          Grad .......... 37"},
-                       Row{17, "          Minuten(a) .... 35"}, Row{18, "          Sekunden(a) ... 0"},
-                       Row{21, std::string(closingPrompt)}}) {
-    EXPECT_EQ(session.rowText(r.row), r.text + std::string(80 - r.text.size(), ' ')) << session.screenDump();
+  for (const Row& r :
+       {Row{9, "          Stunden ....... 2"}, Row{10, "          Minuten(t) .... 30"},
+        Row{11, "          Sekunden(t) ... 20"}, Row{16, "          Grad .......... 37"},
+        Row{17, "          Minuten(a) .... 35"}, Row{18, "          Sekunden(a) ... 0"},
+        Row{21, std::string(closingPrompt)}}) {
+    EXPECT_EQ(session.rowText(r.row), r.text + std::string(80 - r.text.size(), ' '))
+        << session.screenDump();
   }
   EXPECT_EQ(session.foreground(16, 27), 14);
   EXPECT_EQ(session.rowText(20), std::string(80, ' '));

@@ -62,7 +62,8 @@ class EmulatedProfile {
         std::string_view sequence = bytes.substr(at, end - at + 1);
         const char final = bytes[end];
         if (final == 'm') noteSgr(sequence.substr(2, sequence.size() - 3));
-        if (!profile_.capabilities.backColourErase && std::string_view("JK@PLMX").find(final) != std::string_view::npos) {
+        if (!profile_.capabilities.backColourErase &&
+            std::string_view("JK@PLMX").find(final) != std::string_view::npos) {
           erasingInDefaultColours(sequence);
         } else {
           feedRaw(sequence);
@@ -149,7 +150,8 @@ std::string differences(const VideoMemory& video, const CursorState& cursor, Geo
   const int cursorColumn = std::min(cursor.column, columns);
   std::string found;
   auto report = [&](int row, int column, const std::string& what) {
-    if (found.size() < 600) found += "(" + std::to_string(row) + "," + std::to_string(column) + ") " + what + "\n";
+    if (found.size() < 600)
+      found += "(" + std::to_string(row) + "," + std::to_string(column) + ") " + what + "\n";
   };
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
@@ -158,24 +160,40 @@ std::string differences(const VideoMemory& video, const CursorState& cursor, Geo
       const char32_t glyph = glyphOf(wanted.character);
       const char32_t shownGlyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       if (shownGlyph != glyph) {
-        report(row, column, "glyph " + std::to_string(shownGlyph) + " for " + std::to_string(glyph));
+        report(row, column,
+               "glyph " + std::to_string(shownGlyph) + " for " + std::to_string(glyph));
         continue;
       }
       const int background = (wanted.attribute >> 4) & 7;
-      if (!VTERM_COLOR_IS_INDEXED(&shown.bg) || pcColourOfAnsi[shown.bg.indexed.idx & 7] != background ||
-          shown.bg.indexed.idx > 7) {
+      if (!VTERM_COLOR_IS_INDEXED(&shown.bg) ||
+          pcColourOfAnsi[shown.bg.indexed.idx & 7] != background || shown.bg.indexed.idx > 7) {
         report(row, column, "background");
         continue;
       }
-      const bool exact = glyph != U' ' || (cursor.visible && row == cursorRow && column == cursorColumn);
+      const bool exact =
+          glyph != U' ' || (cursor.visible && row == cursorRow && column == cursorColumn);
       if (!exact) continue;
       const int foreground = wanted.attribute & 0x0F;
       if (!VTERM_COLOR_IS_INDEXED(&shown.fg) ||
-          pcColourOfAnsi[shown.fg.indexed.idx & 7] + (shown.fg.indexed.idx >= 8 ? 8 : 0) != foreground) {
-        report(row, column, "foreground " + std::to_string(shown.fg.indexed.idx) + " for " + std::to_string(foreground) +
-                                " of glyph " + std::to_string(glyph));
+          pcColourOfAnsi[shown.fg.indexed.idx & 7] + (shown.fg.indexed.idx >= 8 ? 8 : 0) !=
+              foreground) {
+        report(row, column,
+               "foreground " + std::to_string(shown.fg.indexed.idx) + " for " +
+                   std::to_string(foreground) + " of glyph " + std::to_string(glyph));
       }
-      if (static_cast<bool>(shown.attrs.blink) != ((wanted.attribute & 0x80) != 0)) report(row, column, "blink");
+      if (static_cast<bool>(shown.attrs.blink) != ((wanted.attribute & 0x80) != 0))
+        report(row, column, "blink");
+    }
+  }
+  // Beside a smaller screen the terminal stays blank in its own colours.
+  for (int row = 1; row <= clip.height; ++row) {
+    for (int column = 1; column <= clip.width; ++column) {
+      if (row <= rows && column <= columns) continue;
+      const VTermScreenCell shown = terminal.cell(row, column);
+      if ((shown.chars[0] != 0 && shown.chars[0] != U' ') ||
+          !VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
+        report(row, column, "outside the screen");
+      }
     }
   }
   if (terminal.cursorVisible() != cursor.visible) found += "cursor visibility\n";
@@ -200,13 +218,15 @@ class RandomScreen {
   bool chance(int percent) { return pick(1, 100) <= percent; }
 
   std::uint8_t attribute() {
-    static constexpr std::uint8_t common[] = {0x07, 0x07, 0x07, 0x0E, 0x0E, 0x0C, 0x70, 0x1F, 0x8E, 0x0F, 0x47};
+    static constexpr std::uint8_t common[] = {0x07, 0x07, 0x07, 0x0E, 0x0E, 0x0C,
+                                              0x70, 0x1F, 0x8E, 0x0F, 0x47};
     if (chance(85)) return common[pick(0, static_cast<int>(std::size(common)) - 1)];
     return static_cast<std::uint8_t>(pick(0, 255));
   }
   std::uint8_t character() {
     if (chance(30)) return 0x20;
-    if (chance(10)) return static_cast<std::uint8_t>(pick(0, 255));  // control pictures, Ä and the like
+    if (chance(10))
+      return static_cast<std::uint8_t>(pick(0, 255));  // control pictures, Ä and the like
     return static_cast<std::uint8_t>(pick('0', 'z'));
   }
 
@@ -233,7 +253,8 @@ class RandomScreen {
       case 3: {  // characters inserted in a row
         const int count = pick(1, 4);
         for (int c = g.width; c >= column + count; --c) video.at(row, c) = video.at(row, c - count);
-        for (int c = column; c < column + count && c <= g.width; ++c) video.at(row, c) = {character(), attribute()};
+        for (int c = column; c < column + count && c <= g.width; ++c)
+          video.at(row, c) = {character(), attribute()};
         break;
       }
       case 4: {  // characters deleted from a row
@@ -246,7 +267,9 @@ class RandomScreen {
       }
       case 5: {  // the window, or the whole screen, scrolls
         const int top = chance(50) ? 1 : pick(1, g.height - 1);
-        const int bottom = chance(50) ? g.height - 1 : chance(50) ? g.height : pick(top + 1, g.height);
+        const int bottom = chance(50)   ? g.height - 1
+                           : chance(50) ? g.height
+                                        : pick(top + 1, g.height);
         const std::uint8_t a = chance(70) ? 0x07 : attribute();
         for (int n = pick(1, 3); n > 0; --n) {
           for (int r = top; r < bottom; ++r) {
@@ -284,7 +307,8 @@ class RandomScreen {
   // Junk where the program's screen was, in colours and with the cursor
   // changed: what a resume or a resize must paint over.
   std::string scribble() {
-    std::string junk = "\x1b[" + std::to_string(pick(30, 37)) + ";" + std::to_string(pick(40, 47)) + "m";
+    std::string junk =
+        "\x1b[" + std::to_string(pick(30, 37)) + ";" + std::to_string(pick(40, 47)) + "m";
     for (int n = pick(1, 8); n > 0; --n) {
       junk += "\x1b[" + std::to_string(pick(1, 30)) + ";" + std::to_string(pick(1, 90)) + "H";
       junk += std::string(static_cast<std::size_t>(pick(1, 60)), static_cast<char>(pick('A', 'Z')));
@@ -301,14 +325,17 @@ class RandomScreen {
 
 std::vector<Profile> profiles() {
   std::vector<Profile> list;
-  for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux", "vt100", "ansi", "unknown-terminal"}) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux", "vt100", "ansi",
+                           "unknown-terminal"}) {
     list.push_back({term, capabilitiesOfTerminal(term), false});
   }
   Profile noBce{"xterm-256color without bce", capabilitiesOfTerminal("xterm-256color"), false};
   noBce.capabilities.backColourErase = false;
-  Profile noWrap{"xterm-256color without autowrap", capabilitiesOfTerminal("xterm-256color"), false};
+  Profile noWrap{"xterm-256color without autowrap", capabilitiesOfTerminal("xterm-256color"),
+                 false};
   noWrap.capabilities.autoMargins = false;
-  Profile cooked{"xterm-256color with output post-processing", capabilitiesOfTerminal("xterm-256color"), true};
+  Profile cooked{"xterm-256color with output post-processing",
+                 capabilitiesOfTerminal("xterm-256color"), true};
   list.push_back(noBce);
   list.push_back(noWrap);
   list.push_back(cooked);
@@ -336,8 +363,15 @@ TEST_P(RendererDifferential, TerminalEqualsTheCellsAfterEveryFrame) {
         // A resize (or a resume): the terminal was someone else's meanwhile.
         terminal.feedRaw(random.scribble());
         if (random.chance(50)) {
-          clip = random.chance(50) ? video.geometry() : Geometry{random.pick(40, 100), random.pick(10, 30)};
+          clip = random.chance(50) ? video.geometry()
+                                   : Geometry{random.pick(40, 100), random.pick(10, 30)};
           terminal.resize(clip);
+        }
+        if (random.chance(20)) {
+          // Another text mode: the cells keep what the new size holds.
+          const Geometry other = video.geometry().width == 80 ? Geometry{40, 25} : Geometry{80, 25};
+          video.setGeometry(other);
+          cursor.column = std::min(cursor.column, other.width);
         }
         renderer.invalidate();
       }
@@ -346,9 +380,9 @@ TEST_P(RendererDifferential, TerminalEqualsTheCellsAfterEveryFrame) {
       video.takeScrolls();
       terminal.feed(out);
       const std::string wrong = differences(video, cursor, clip, terminal);
-      ASSERT_EQ(wrong, "") << profile.name << ", frame " << frame << ", cursor " << cursor.row << ","
-                           << cursor.column << (cursor.visible ? " visible" : " hidden") << ", after "
-                           << ::testing::PrintToString(out);
+      ASSERT_EQ(wrong, "") << profile.name << ", frame " << frame << ", cursor " << cursor.row
+                           << "," << cursor.column << (cursor.visible ? " visible" : " hidden")
+                           << ", after " << ::testing::PrintToString(out);
     }
   }
 }
@@ -356,7 +390,8 @@ TEST_P(RendererDifferential, TerminalEqualsTheCellsAfterEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Profiles, RendererDifferential, ::testing::ValuesIn(profiles()),
                          [](const ::testing::TestParamInfo<Profile>& info) {
                            std::string name;
-                           for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : info.param.name)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

@@ -1,10 +1,11 @@
 // The bytes the renderer chooses. That the terminal ends up right is the
 // differential test's business (renderer_differential_test.cpp); here are
 // the choices that make the bytes few.
+#include "platform/posix/renderer.h"
+
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include "platform/posix/renderer.h"
 #include "platform/posix/terminal_capabilities.h"
 #include "platform/posix/terminal_session.h"
 
@@ -37,7 +38,8 @@ TEST_F(RendererTest, FirstFrameErasesInTheCommonestBlankAndPaintsTheRest) {
   EXPECT_EQ(render(), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N");
   EXPECT_EQ(render(), "") << "nothing changed, nothing written";
   renderer.invalidate();
-  EXPECT_EQ(render(), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N") << "a resize or a resume";
+  EXPECT_EQ(render(), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N")
+      << "a resize or a resume";
 }
 
 TEST_F(RendererTest, ColourChangesSendOnlyWhatChanged) {
@@ -71,10 +73,12 @@ TEST_F(RendererTest, TheCheapestMoveToTheNextCell) {
     int row, column;
     std::string bytes;
   };
-  for (const Case& c : {Case{9, 50, "\b"}, Case{9, 51, "x"}, Case{9, 11, "\x1b[11G"}, Case{9, 51, "\x1b[51G"},
-                        Case{9, 1, "\r"}, Case{10, 1, "\n"}, Case{12, 1, "\n\n"}, Case{13, 4, "\n   "},
-                        Case{21, 4, "\x1b[8B"}, Case{20, 5, "\x1b[A "}, Case{9, 3, "\x1b[9;3H"}}) {
-    EXPECT_EQ(render({c.row, c.column, true, CursorShape::Underline}), c.bytes) << c.row << "," << c.column;
+  for (const Case& c :
+       {Case{9, 50, "\b"}, Case{9, 51, "x"}, Case{9, 11, "\x1b[11G"}, Case{9, 51, "\x1b[51G"},
+        Case{9, 1, "\r"}, Case{10, 1, "\n"}, Case{12, 1, "\n\n"}, Case{13, 4, "\n   "},
+        Case{21, 4, "\x1b[8B"}, Case{20, 5, "\x1b[A "}, Case{9, 3, "\x1b[9;3H"}}) {
+    EXPECT_EQ(render({c.row, c.column, true, CursorShape::Underline}), c.bytes)
+        << c.row << "," << c.column;
   }
 }
 
@@ -108,7 +112,8 @@ TEST_F(RendererTest, ABlankRowTailIsErasedToTheEndOfTheLine) {
 }
 
 TEST_F(RendererTest, WindowScrollsAreReplayedWithTheTerminalsScrolling) {
-  for (int row = 1; row <= 24; ++row) write(row, 1, "row " + std::to_string(row) + " of the window");
+  for (int row = 1; row <= 24; ++row)
+    write(row, 1, "row " + std::to_string(row) + " of the window");
   write(25, 1, "1       2       3", 0x0E);
   render({24, 1, true, CursorShape::Underline});
   for (int row = 1; row < 24; ++row) {
@@ -122,6 +127,27 @@ TEST_F(RendererTest, WindowScrollsAreReplayedWithTheTerminalsScrolling) {
   EXPECT_EQ(render({24, 1, true, CursorShape::Underline}), "\x1b[37m\x1b[H\x1b[M\x1b[24H\x1b[L\r");
 }
 
+TEST(RendererProfiles, BesideASmallerScreenTheTerminalKeepsItsOwnColours) {
+  // Erasing all or to the end of a line, shifting characters and lines
+  // would reach the cells beside the screen: the screen's rows are erased
+  // by characters instead, the rest in the terminal's default colours.
+  Renderer renderer(capabilitiesOfTerminal("xterm-256color"), true);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  for (int column = 1; column <= 80; ++column) video.at(2, column) = {' ', 0x17};
+  video.at(3, 5) = {'x', 0x07};
+  std::string out;
+  renderer.render(video, {}, {120, 40}, out);
+  EXPECT_EQ(out.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J");
+  EXPECT_NE(out.find("\x1b[44m\x1b[80X"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+  video.at(3, 5) = {'y', 0x07};
+  video.at(3, 6) = {'x', 0x07};
+  out.clear();
+  renderer.render(video, {}, {120, 40}, out);
+  EXPECT_EQ(out.find("\x1b[@"), std::string::npos) << out;
+}
+
 TEST(RendererProfiles, WithoutTheCapabilitiesTheRendererPaints) {
   // vt100: no erase in colour, no delete line (a scroll region it has), no
   // insert character; an unknown terminal: the baseline alone.
@@ -132,7 +158,8 @@ TEST(RendererProfiles, WithoutTheCapabilitiesTheRendererPaints) {
     std::string first;
     renderer.render(video, {}, {80, 25}, first);
     EXPECT_EQ(first.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J") << term;
-    EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 80 * 25) << term << ": every blank painted";
+    EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 80 * 25)
+        << term << ": every blank painted";
     video.at(5, 1) = {'a', 0x07};
     video.at(5, 2) = {'b', 0x07};
     std::string frame;
@@ -281,8 +308,8 @@ TEST(TerminalGeometry, ModesForTerminalSizes) {
     std::optional<std::pair<int, int>> mode;
   };
   const Case cases[] = {
-      {80, 25, {{80, 25}}}, {200, 60, {{80, 25}}}, {79, 25, {{40, 25}}}, {40, 24, {{40, 24}}},
-      {80, 43, {{80, 43}}}, {80, 50, {{80, 50}}}, {80, 44, {{80, 25}}}, {80, 4, {{80, 4}}},
+      {80, 25, {{80, 25}}},   {200, 60, {{80, 25}}}, {79, 25, {{40, 25}}},   {40, 24, {{40, 24}}},
+      {80, 43, {{80, 43}}},   {80, 50, {{80, 50}}},  {80, 44, {{80, 25}}},   {80, 4, {{80, 4}}},
       {39, 25, std::nullopt}, {80, 3, std::nullopt}, {30, 10, std::nullopt}, {0, 0, {{80, 25}}},
   };
   for (const Case& c : cases) {

@@ -71,6 +71,8 @@ void appendPen(int from, int to, std::string& out) {
     return;
   }
   out += "\x1b[";
+  // Blink is ended by a reset, not by SGR 25, which not every terminal of
+  // the baseline knows.
   if (from == penUnknown || (from != penDefault && blinks(from) && !blinks(to))) {
     out += sgrOf(static_cast<std::uint8_t>(to));
     out += 'm';
@@ -82,7 +84,8 @@ void appendPen(int from, int to, std::string& out) {
     appendNumber(value, out);
     first = false;
   };
-  if (from == penDefault || foregroundCode(from) != foregroundCode(to)) parameter(foregroundCode(to));
+  if (from == penDefault || foregroundCode(from) != foregroundCode(to))
+    parameter(foregroundCode(to));
   if (from == penDefault || backgroundOf(from) != backgroundOf(to)) parameter(backgroundCode(to));
   if (blinks(to) && (from == penDefault || !blinks(from))) parameter(5);
   out += 'm';
@@ -113,14 +116,17 @@ using Position = Renderer::Position;
 // the terminal allows, tried on copies of the row.
 class FramePainter {
  public:
-  FramePainter(Renderer& renderer, const VideoMemory& video, const CursorState& cursor, Geometry clip)
+  FramePainter(Renderer& renderer, const VideoMemory& video, const CursorState& cursor,
+               Geometry clip)
       : r_(renderer),
         capabilities_(renderer.capabilities_),
         video_(video),
         terminalWidth_(clip.width),
         terminalHeight_(clip.height),
         rows_(std::min(video.geometry().height, clip.height)),
-        columns_(std::min(video.geometry().width, clip.width)) {
+        columns_(std::min(video.geometry().width, clip.width)),
+        fullWidth_(columns_ == terminalWidth_),
+        wholeTerminal_(fullWidth_ && rows_ == terminalHeight_) {
     if (cursor.visible) {
       cursorRow_ = std::min(cursor.row, rows_);
       cursorColumn_ = std::min(cursor.column, columns_);
@@ -176,9 +182,9 @@ class FramePainter {
     for (int column = from; column < to; ++column) {
       const ShownCell& cell = trial.line[static_cast<std::size_t>(column)];
       if (!cell.known) return false;
-      bool same = cell.attribute == trial.pen ||
-                  (isBlank(cell.character) && !underCursor(row, column) &&
-                   backgroundOf(cell.attribute) == backgroundOf(trial.pen));
+      bool same =
+          cell.attribute == trial.pen || (isBlank(cell.character) && !underCursor(row, column) &&
+                                          backgroundOf(cell.attribute) == backgroundOf(trial.pen));
       if (!same) return false;
       out += utf8GlyphOf(cell.character);
     }
@@ -235,7 +241,8 @@ class FramePainter {
       fromStart(vertical + '\r', 1);
       if (fromColumn == 0) return;
       if (fromColumn > column) {
-        if (fromColumn - column <= 4) consider(vertical + std::string(static_cast<std::size_t>(fromColumn - column), '\b'));
+        if (fromColumn - column <= 4)
+          consider(vertical + std::string(static_cast<std::size_t>(fromColumn - column), '\b'));
         if (capabilities_.cursorBack) {
           std::string m = vertical;
           appendCountSequence(fromColumn - column, 'D', m);
@@ -252,7 +259,8 @@ class FramePainter {
         horizontal("", at.column);
       } else {
         if (down > 0) {
-          if (lineFeedKeepsColumn() && down <= 4) horizontal(std::string(static_cast<std::size_t>(down), '\n'), at.column);
+          if (lineFeedKeepsColumn() && down <= 4)
+            horizontal(std::string(static_cast<std::size_t>(down), '\n'), at.column);
           if (down <= 4) {
             // A carriage return first: whatever a line feed does with the
             // column, the cursor is in column 1.
@@ -306,7 +314,8 @@ class FramePainter {
     if (!exact && isBlank(cell.character) && trial.pen >= 0) {
       if (backgroundOf(trial.pen) == backgroundOf(cell.attribute)) return trial.pen;
       int sameForeground = (trial.pen & 0x8F) | (cell.attribute & 0x70);
-      if (penCost(trial.pen, sameForeground) < penCost(trial.pen, cell.attribute)) return sameForeground;
+      if (penCost(trial.pen, sameForeground) < penCost(trial.pen, cell.attribute))
+        return sameForeground;
     }
     return cell.attribute;
   }
@@ -319,7 +328,8 @@ class FramePainter {
   void writeGlyph(Trial& trial, int row, int column, const Cell& cell, int pen) const {
     setPen(trial, pen);
     trial.out += utf8GlyphOf(cell.character);
-    trial.line[static_cast<std::size_t>(column)] = {cell.character, static_cast<std::uint8_t>(pen), true};
+    trial.line[static_cast<std::size_t>(column)] = {cell.character, static_cast<std::uint8_t>(pen),
+                                                    true};
     advance(trial.position, row, column);
   }
 
@@ -344,7 +354,8 @@ class FramePainter {
     trial.line[static_cast<std::size_t>(column)] = trial.line[static_cast<std::size_t>(column - 1)];
     trial.line[static_cast<std::size_t>(column - 1)] = erasedCell(trial.pen);
     const Cell& left = wanted(row, column - 1);
-    if (needsPaint(trial, row, column - 1)) writeGlyph(trial, row, column - 1, left, penFor(trial, left, underCursor(row, column - 1)));
+    if (needsPaint(trial, row, column - 1))
+      writeGlyph(trial, row, column - 1, left, penFor(trial, left, underCursor(row, column - 1)));
   }
 
   void paintDifferences(Trial& trial, int row, int from) const {
@@ -365,7 +376,8 @@ class FramePainter {
     Trial trial;
     trial.position = r_.position_;
     trial.pen = r_.pen_;
-    for (int column = 1; column <= columns_; ++column) trial.line[static_cast<std::size_t>(column)] = shown(row, column);
+    for (int column = 1; column <= columns_; ++column)
+      trial.line[static_cast<std::size_t>(column)] = shown(row, column);
     return trial;
   }
 
@@ -385,14 +397,30 @@ class FramePainter {
 
     Trial best = startTrial(row);
     paintDifferences(best, row, 1);
-    auto consider = [&](Trial& trial) {
-      if (trial.out.size() < best.out.size()) best = std::move(trial);
+    // A way that leaves the terminal's cursor far from where it goes next
+    // costs that move too (the cursor's place stands in for what comes next).
+    auto cost = [&](const Trial& trial) {
+      if (cursorRow_ == 0) return trial.out.size();
+      Trial next = trial;
+      moveTo(next, cursorRow_, cursorColumn_);
+      return next.out.size();
     };
-    if (capabilities_.backColourErase) {
-      Trial trial = startTrial(row);
-      if (eraseTail(trial, row)) consider(trial);
+    std::size_t bestCost = cost(best);
+    auto consider = [&](Trial& trial) {
+      const std::size_t trialCost = cost(trial);
+      if (trialCost < bestCost) {
+        best = std::move(trial);
+        bestCost = trialCost;
+      }
+    };
+    if (canEraseToRowEnd()) {
+      Trial tail = startTrial(row);
+      if (eraseTail(tail, row)) consider(tail);
+      Trial whole = startTrial(row);
+      if (eraseRow(whole, row)) consider(whole);
     }
-    for (int shift = 1; shift <= longestShift && shift <= last - first; ++shift) {
+    // Shifting cells would push some beyond the screen, or pull some in.
+    for (int shift = 1; fullWidth_ && shift <= longestShift && shift <= last - first; ++shift) {
       if (capabilities_.insertCharacter) {
         Trial trial = startTrial(row);
         if (insertCharacters(trial, row, first, last, shift)) consider(trial);
@@ -405,11 +433,28 @@ class FramePainter {
     out += best.out;
     r_.position_ = best.position;
     r_.pen_ = best.pen;
-    for (int column = 1; column <= columns_; ++column) shown(row, column) = best.line[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= columns_; ++column)
+      shown(row, column) = best.line[static_cast<std::size_t>(column)];
   }
 
-  // The row's blank tail in one background goes with one erase to the end
-  // of the line.
+  // Cells from..columns_ erased in the pen: to the end of the line when the
+  // screen reaches the terminal's edge, else as many characters.
+  bool canEraseToRowEnd() const {
+    return capabilities_.backColourErase && (fullWidth_ || capabilities_.eraseCharacters);
+  }
+  void eraseToRowEnd(Trial& trial, int row, int from, int pen) const {
+    moveTo(trial, row, from);
+    setPen(trial, pen);
+    if (fullWidth_) {
+      trial.out += "\x1b[K";
+    } else {
+      appendCountSequence(columns_ - from + 1, 'X', trial.out);
+    }
+    for (int column = from; column <= columns_; ++column)
+      trial.line[static_cast<std::size_t>(column)] = erasedCell(pen);
+  }
+
+  // The row's blank tail in one background goes with one erase.
   bool eraseTail(Trial& trial, int row) const {
     const int background = backgroundOf(wanted(row, columns_).attribute);
     int tail = columns_ + 1;
@@ -424,7 +469,6 @@ class FramePainter {
     for (int column = 1; column < tail; ++column) {
       if (needsPaint(trial, row, column)) paintCell(trial, row, column);
     }
-    moveTo(trial, row, tail);
     int pen = wanted(row, tail).attribute;
     if (cursorRow_ == row && cursorColumn_ >= tail) {
       pen = wanted(row, cursorColumn_).attribute;
@@ -432,29 +476,46 @@ class FramePainter {
       int sameForeground = (trial.pen & 0x8F) | (background << 4);
       if (penCost(trial.pen, sameForeground) < penCost(trial.pen, pen)) pen = sameForeground;
     }
-    setPen(trial, pen);
-    trial.out += "\x1b[K";
-    for (int column = tail; column <= columns_; ++column) trial.line[static_cast<std::size_t>(column)] = erasedCell(pen);
+    eraseToRowEnd(trial, row, tail, pen);
     paintDifferences(trial, row, tail);
     return true;
   }
 
-  bool looksSame(const ShownCell& is, const Cell& wanted) const { return !needsPaint(is, wanted, false); }
+  // The whole row erased in its commonest blank, then what is not blank.
+  bool eraseRow(Trial& trial, int row) const {
+    std::array<int, 256> blanks{};
+    for (int column = 1; column <= columns_; ++column) {
+      const Cell& cell = wanted(row, column);
+      if (isBlank(cell.character)) ++blanks[cell.attribute];
+    }
+    if (underCursor(row, cursorColumn_) && isBlank(wanted(row, cursorColumn_).character)) {
+      blanks[wanted(row, cursorColumn_).attribute] += columns_;
+    }
+    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    if (*commonest == 0) return false;
+    eraseToRowEnd(trial, row, 1, static_cast<int>(commonest - blanks.begin()));
+    paintDifferences(trial, row, 1);
+    return true;
+  }
+
+  bool looksSame(const ShownCell& is, const Cell& wanted) const {
+    return !needsPaint(is, wanted, false);
+  }
 
   // The row's cells first..last-shift moved right by shift: insert blanks.
   bool insertCharacters(Trial& trial, int row, int first, int last, int shift) const {
     for (int column = first + shift; column <= last; ++column) {
-      if (!looksSame(trial.line[static_cast<std::size_t>(column - shift)], wanted(row, column))) return false;
-    }
-    for (int column = 1; column < first; ++column) {
-      if (needsPaint(trial, row, column)) return false;
+      if (!looksSame(trial.line[static_cast<std::size_t>(column - shift)], wanted(row, column)))
+        return false;
     }
     moveTo(trial, row, first);
     appendCountSequence(shift, '@', trial.out);
     for (int column = columns_; column >= first + shift; --column) {
-      trial.line[static_cast<std::size_t>(column)] = trial.line[static_cast<std::size_t>(column - shift)];
+      trial.line[static_cast<std::size_t>(column)] =
+          trial.line[static_cast<std::size_t>(column - shift)];
     }
-    for (int column = first; column < first + shift; ++column) trial.line[static_cast<std::size_t>(column)] = erasedCell(trial.pen);
+    for (int column = first; column < first + shift; ++column)
+      trial.line[static_cast<std::size_t>(column)] = erasedCell(trial.pen);
     paintDifferences(trial, row, first);
     return true;
   }
@@ -462,18 +523,16 @@ class FramePainter {
   // The row's cells first+shift..last moved left by shift: delete cells.
   bool deleteCharacters(Trial& trial, int row, int first, int last, int shift) const {
     for (int column = first; column <= last - shift; ++column) {
-      if (!looksSame(trial.line[static_cast<std::size_t>(column + shift)], wanted(row, column))) return false;
+      if (!looksSame(trial.line[static_cast<std::size_t>(column + shift)], wanted(row, column)))
+        return false;
     }
     moveTo(trial, row, first);
     appendCountSequence(shift, 'P', trial.out);
     for (int column = first; column <= columns_; ++column) {
-      if (column + shift <= columns_) {
-        trial.line[static_cast<std::size_t>(column)] = trial.line[static_cast<std::size_t>(column + shift)];
-      } else if (terminalWidth_ == columns_) {
-        trial.line[static_cast<std::size_t>(column)] = erasedCell(trial.pen);  // entered at the right margin
-      } else {
-        trial.line[static_cast<std::size_t>(column)] = {};  // came from beyond the screen
-      }
+      // Blanks enter at the right margin, which is the screen's.
+      trial.line[static_cast<std::size_t>(column)] =
+          column + shift <= columns_ ? trial.line[static_cast<std::size_t>(column + shift)]
+                                     : erasedCell(trial.pen);
     }
     paintDifferences(trial, row, first);
     return true;
@@ -487,16 +546,23 @@ class FramePainter {
     const int top = scroll.top;
     const int bottom = scroll.bottom;
     const int lines = scroll.lines;
-    if (top < 1 || bottom > rows_ || top >= bottom || lines < 1 || lines > bottom - top) return false;
-    const bool byLines = capabilities_.deleteLine && (bottom == terminalHeight_ || capabilities_.insertLine);
+    if (top < 1 || bottom > rows_ || top >= bottom || lines < 1 || lines > bottom - top)
+      return false;
+    const bool byLines =
+        capabilities_.deleteLine && (bottom == terminalHeight_ || capabilities_.insertLine);
     if (!byLines && !capabilities_.scrollRegion) return false;
 
-    // New rows take the pen: give it the colour they are to have.
+    // New rows take the pen: give it the colour they are to have (the
+    // terminal's default when they are wider than the screen).
     Trial pen = startTrial(bottom);
-    if (capabilities_.backColourErase) {
+    if (!fullWidth_) {
+      setPen(pen, penDefault);
+    } else if (capabilities_.backColourErase) {
       const Cell& entering = video_.at(bottom, 1);
       const bool cursorThere = cursorRow_ > bottom - lines && cursorRow_ <= bottom;
-      if (isBlank(entering.character)) setPen(pen, penFor(pen, cursorThere ? video_.at(cursorRow_, cursorColumn_) : entering, cursorThere));
+      if (isBlank(entering.character))
+        setPen(pen, penFor(pen, cursorThere ? video_.at(cursorRow_, cursorColumn_) : entering,
+                           cursorThere));
     }
     std::string bytes = pen.out;
     std::string viaLines;
@@ -530,10 +596,13 @@ class FramePainter {
     r_.pen_ = pen.pen;
     // Delete and insert line leave the row, not always the column; setting
     // the region sends the cursor home on some terminals, not on others.
-    r_.position_ = useLines ? Position{bottom < terminalHeight_ ? bottom - lines + 1 : top, 0, false} : Position{};
+    r_.position_ = useLines
+                       ? Position{bottom < terminalHeight_ ? bottom - lines + 1 : top, 0, false}
+                       : Position{};
 
     for (int row = top; row <= bottom - lines; ++row) {
-      for (int column = 1; column <= columns_; ++column) shown(row, column) = shown(row + lines, column);
+      for (int column = 1; column <= columns_; ++column)
+        shown(row, column) = shown(row + lines, column);
     }
     for (int row = bottom - lines + 1; row <= bottom; ++row) {
       for (int column = 1; column <= columns_; ++column) shown(row, column) = erasedCell(r_.pen_);
@@ -544,7 +613,8 @@ class FramePainter {
   // -- The frame -------------------------------------------------------------
 
   void eraseAll(std::string& out) {
-    // Erase in the commonest blank colour, then only what differs is painted.
+    // Erase in the commonest blank colour, then only what differs is painted
+    // (rows beside a smaller screen are erased row by row).
     std::array<int, 256> blanks{};
     for (int row = 1; row <= rows_; ++row) {
       for (int column = 1; column <= columns_; ++column) {
@@ -552,8 +622,9 @@ class FramePainter {
         if (isBlank(cell.character)) ++blanks[cell.attribute];
       }
     }
-    const int commonest = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
-    const int pen = capabilities_.backColourErase ? commonest : penDefault;
+    const int commonest =
+        static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    const int pen = capabilities_.backColourErase && wholeTerminal_ ? commonest : penDefault;
     appendPen(r_.pen_, pen, out);
     r_.pen_ = pen;
     out += "\x1b[2J";
@@ -570,7 +641,8 @@ class FramePainter {
   // they are now (text just written at the window's bottom costs less
   // before it moves up).
   void paintBeforeScroll(const RowScroll& scroll, std::string& out) {
-    if (scroll.top < 1 || scroll.bottom > rows_ || scroll.lines > scroll.bottom - scroll.top) return;
+    if (scroll.top < 1 || scroll.bottom > rows_ || scroll.lines > scroll.bottom - scroll.top)
+      return;
     modelRowOffset_ = scroll.lines;
     for (int row = scroll.top + scroll.lines; row <= scroll.bottom; ++row) paintRow(row, out);
     modelRowOffset_ = 0;
@@ -583,10 +655,9 @@ class FramePainter {
     out += trial.out;
     r_.position_ = trial.position;
     r_.pen_ = trial.pen;
-    for (int column = 1; column <= columns_; ++column) shown(cursorRow_, column) = trial.line[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= columns_; ++column)
+      shown(cursorRow_, column) = trial.line[static_cast<std::size_t>(column)];
   }
-
-  int rows() const { return rows_; }
 
  private:
   Renderer& r_;
@@ -596,15 +667,22 @@ class FramePainter {
   const int terminalHeight_;
   const int rows_;
   const int columns_;
+  // The screen reaches the terminal's right edge (erase to the end of the
+  // line, insert and delete of characters and lines stay inside it), or
+  // covers the whole terminal (so does erasing it all). Beside a smaller
+  // screen the terminal keeps its default colours, as it had them.
+  const bool fullWidth_;
+  const bool wholeTerminal_;
   int modelRowOffset_ = 0;
   int cursorRow_ = 0;  // 0: the cursor is hidden
   int cursorColumn_ = 0;
 };
 
-void Renderer::render(const VideoMemory& video, const CursorState& cursor, Geometry clip, std::string& out,
-                      bool restoreFollows) {
+void Renderer::render(const VideoMemory& video, const CursorState& cursor, Geometry clip,
+                      std::string& out, bool restoreFollows) {
   const Geometry geometry = video.geometry();
-  const bool full = !valid_ || shownGeometry_.width != geometry.width || shownGeometry_.height != geometry.height;
+  const bool full =
+      !valid_ || shownGeometry_.width != geometry.width || shownGeometry_.height != geometry.height;
 
   if (full) {
     // The whole screen changes: no cursor should wander over it meanwhile.

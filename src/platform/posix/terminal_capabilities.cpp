@@ -49,6 +49,7 @@ TerminalCapabilities capabilitiesOfTerminal(const char* term) {
   capabilities.insertLine = spelled(entry, unibi_parm_insert_line, "\x1b[%p1%dL");
   capabilities.deleteCharacter = spelled(entry, unibi_parm_dch, "\x1b[%p1%dP");
   capabilities.insertCharacter = spelled(entry, unibi_parm_ich, "\x1b[%p1%d@");
+  capabilities.eraseCharacters = spelled(entry, unibi_erase_chars, "\x1b[%p1%dX");
   capabilities.cursorForward = spelled(entry, unibi_parm_right_cursor, "\x1b[%p1%dC");
   capabilities.cursorBack = spelled(entry, unibi_parm_left_cursor, "\x1b[%p1%dD");
   capabilities.cursorUp = spelled(entry, unibi_parm_up_cursor, "\x1b[%p1%dA");

@@ -8,20 +8,21 @@
 namespace zb::platform {
 
 struct TerminalCapabilities {
-  bool backColourErase = false;   // bce: erasing fills with the current colours
-  bool autoMargins = false;       // am: a glyph after the last column goes on the next row
-  bool newlineGlitch = false;     // xenl: the wrap waits for the next glyph
-  bool scrollRegion = false;      // csr: CSI top;bottom r
-  bool deleteLine = false;        // dl: CSI n M
-  bool insertLine = false;        // il: CSI n L
-  bool deleteCharacter = false;   // dch: CSI n P
-  bool insertCharacter = false;   // ich: CSI n @
-  bool cursorForward = false;     // cuf: CSI n C
-  bool cursorBack = false;        // cub: CSI n D
-  bool cursorUp = false;          // cuu: CSI n A
-  bool cursorDown = false;        // cud: CSI n B
-  bool columnAddress = false;     // hpa: CSI n G
-  bool rowAddress = false;        // vpa: CSI n d
+  bool backColourErase = false;  // bce: erasing fills with the current colours
+  bool autoMargins = false;      // am: a glyph after the last column goes on the next row
+  bool newlineGlitch = false;    // xenl: the wrap waits for the next glyph
+  bool scrollRegion = false;     // csr: CSI top;bottom r
+  bool deleteLine = false;       // dl: CSI n M
+  bool insertLine = false;       // il: CSI n L
+  bool deleteCharacter = false;  // dch: CSI n P
+  bool insertCharacter = false;  // ich: CSI n @
+  bool eraseCharacters = false;  // ech: CSI n X
+  bool cursorForward = false;    // cuf: CSI n C
+  bool cursorBack = false;       // cub: CSI n D
+  bool cursorUp = false;         // cuu: CSI n A
+  bool cursorDown = false;       // cud: CSI n B
+  bool columnAddress = false;    // hpa: CSI n G
+  bool rowAddress = false;       // vpa: CSI n d
 };
 
 // The capabilities of the terminal type; the baseline alone when the type
