@@ -158,7 +158,8 @@ class Platform {
   virtual bool flushOutput() = 0;
   // Why the failed write failed (strerror text).
   virtual std::string outputFailure() const = 0;
-  // One line to standard error.
+  // One line to standard error, said as the process ends (after the
+  // screen's last frame, so that a person can read it there).
   virtual void writeErrorLine(std::string_view line) = 0;
 
   // -- Process ---------------------------------------------------------------

@@ -15,9 +15,7 @@
 namespace zb::e2e {
 namespace {
 
-
 std::string padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
-
 
 // Types a value at the prompt on this row and finishes the line.
 void answer(EmulatedTerminal& session, int row, std::string_view prompt, std::string_view value) {
@@ -120,9 +118,7 @@ TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
   EXPECT_EQ(session.foreground(15, 1), 7) << "the report keeps the cells' colours";
   EXPECT_TRUE(session.waitForText(17, "Hit any key to return to system"));
   EXPECT_EQ(session.rowText(14), std::string(80, ' ')) << "no result heading";
-  session.settle(std::chrono::milliseconds(600));
-  session.send(" ");
-  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_EQ(pressUntilExit(session, " "), 1);
   EXPECT_EQ(session.cursorRow(), 18);
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
@@ -135,9 +131,7 @@ TEST(Dialogue, BreakGivesTheTerminalBack) {
   session.send("\x1b[2~");  // insert mode: the block cursor is given back too
   session.send("12\x03");
   ASSERT_TRUE(session.waitForText(11, "Hit any key to return to system")) << session.screenDump();
-  session.settle(std::chrono::milliseconds(600));
-  session.send("\x1b[A");  // any key, even one the editor ignores
-  EXPECT_EQ(session.waitForExit(), 130);
+  EXPECT_EQ(pressUntilExit(session, "\x1b[A"), 130);  // any key, even one the editor ignores
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h"));
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
@@ -147,8 +141,9 @@ TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     EmulatedTerminal session;
     ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-    session.send("\x1b[2~");
-    session.settle(std::chrono::milliseconds(100));
+    session.send("\x1b[2~");  // insert mode: a block cursor to give back
+    ASSERT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }))
+        << signal;
     session.signal(signal);
     EXPECT_EQ(session.waitForExit(), 128 + signal) << signal;
     EXPECT_TRUE(session.cursorVisible()) << signal;
@@ -191,11 +186,6 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
       << session.received().substr(0, 40);
 }
 
-}  // namespace
-}  // namespace zb::e2e
-
-namespace zb::e2e {
-namespace {
 
 TEST(Dialogue, StandardOutputToAFileGetsTheDialogueWhileTheTerminalShowsTheTyping) {
   char path[] = "/tmp/zeitbogen-stdout-XXXXXX";

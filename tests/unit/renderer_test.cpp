@@ -4,6 +4,7 @@
 #include "platform/posix/renderer.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include "platform/posix/terminal_capabilities.h"
 #include "platform/posix/terminal_session.h"
@@ -239,6 +240,65 @@ TEST(RendererColours, ColoursFollowThePcOrder) {
                  Case{0x70, "0;30;47"}, Case{0x3F, "0;97;46"}, Case{0x84, "0;31;40;5"}}) {
     EXPECT_EQ(sgrOf(c.attribute), c.sgr) << int(c.attribute);
   }
+}
+
+// The frames fed into a terminal emulator: what a terminal shows, however
+// the renderer chooses its bytes.
+class RenderedTerminalTest : public ::testing::Test {
+ protected:
+  RenderedTerminalTest() : terminal_(vterm_new(25, 80)) {
+    video.setGeometry({80, 25});
+    vterm_set_utf8(terminal_, 1);
+    screen_ = vterm_obtain_screen(terminal_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~RenderedTerminalTest() override { vterm_free(terminal_); }
+
+  void show(CursorState cursor) {
+    std::string out;
+    renderer.render(video, cursor, {80, 25}, out);
+    vterm_input_write(terminal_, out.data(), out.size());
+  }
+  std::pair<int, int> cursor() const {
+    VTermPos position;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return {position.row + 1, position.col + 1};
+  }
+  char shownAt(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+  }
+
+  VideoMemory video;
+  Renderer renderer;
+
+ private:
+  VTerm* terminal_;
+  VTermScreen* screen_;
+};
+
+// After a write into the last column the terminal's cursor waits to wrap:
+// where it then stands differs between terminals, so the next position
+// must be set, not stepped to.
+TEST_F(RenderedTerminalTest, CellsAndCursorAfterWritingTheLastColumn) {
+  show({});
+  for (int row : {3, 25}) {
+    video.at(row, 80) = {'X', 0x07};
+    show({row, 80, true, CursorShape::Underline});
+    EXPECT_EQ(cursor(), std::make_pair(row, 80)) << row;
+    video.at(row, 80) = {'Y', 0x07};
+    video.at(row, 79) = {'W', 0x07};
+    show({row, 80, true, CursorShape::Underline});
+    EXPECT_EQ(shownAt(row, 79), 'W') << row;
+    EXPECT_EQ(shownAt(row, 80), 'Y') << row;
+    EXPECT_EQ(cursor(), std::make_pair(row, 80)) << row;
+    video.at(row, 80) = {'Z', 0x07};
+    show({row, 1, true, CursorShape::Underline});
+    EXPECT_EQ(shownAt(row, 80), 'Z') << row;
+    EXPECT_EQ(cursor(), std::make_pair(row, 1)) << row;
+  }
+  EXPECT_EQ(shownAt(24, 1), ' ') << "nothing scrolled";
 }
 
 TEST(TerminalGeometry, ModesForTerminalSizes) {

@@ -51,7 +51,13 @@ class TerminalPlatform final : public Platform {
   // Waits until the terminal has sent something or a partial key sequence
   // times out; handles repaint requests meanwhile. False on a time-out.
   bool waitForInput(std::optional<int> timeoutMilliseconds);
+  // Waits until fd is readable (true) or the time runs out (false),
+  // repainting whenever the terminal asks for it meanwhile.
+  bool waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds);
   [[noreturn]] void terminalGone();
+  // Gives back the terminal and says what is still to be said, just
+  // before the process ends.
+  void endRun();
 
   const char* const* environment_;
   bool inputIsTerminal_;
@@ -59,6 +65,8 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   std::unique_ptr<Keyboard> keyboard_;
+  bool keyboardFailed_ = false;  // the decoder could not be built: the screen cannot open
+  std::string errorLines_;       // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
   VideoMemory video_;
   CursorState cursor_;
