@@ -1,11 +1,17 @@
-# A thin layer over the CMake presets.
-#   make run    install what is missing, build, start the program
-#   make test   install what is missing, build, run every test
-#               (optimised build, then the sanitizer build)
-#   make windows       build build/windows/zeitbogen.exe (MinGW-w64)
+# A thin layer over the CMake presets. The builds install nothing:
+# ./tools/install-deps (or `make deps`) does, before the first build; only
+# `make deb` brings the packaging tools it needs itself.
+#   make run    build, start the program
+#   make test   build, run every test (optimised build, then the sanitizer
+#               build)
+#   make test-clang, make test-i686   the same code built with clang, and for
+#               32-bit x86 (the console run time and its unit tests)
+#   make windows  build/windows/zeitbogen.exe (MinGW-w64 cross build)
 #   make test-windows  its tests under Wine
+#   make release  the program as one fully static file
+#   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test deps build build-sanitize windows test-windows exhaustive bench fuzz clean
+.PHONY: run test test-clang test-i686 windows test-windows deps build build-sanitize release exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -14,18 +20,28 @@ test: build build-sanitize
 	ctest --preset default
 	ctest --preset sanitize
 
+test-clang:
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+	ctest --preset clang
+
+test-i686:
+	cmake --preset i686 >/dev/null
+	cmake --build --preset i686
+	ctest --preset i686
+
 deps:
 	./tools/install-deps
 
-build: deps
+build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default
 
-build-sanitize: deps
+build-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 
-windows: deps
+windows:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 
@@ -35,6 +51,11 @@ test-windows: windows build
 	ctest --preset windows
 	ctest --preset wine
 
+# One fully static file (build/release/zeitbogen): no dynamic loader at start.
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
 # The checks over every bit pattern (minutes, many threads).
 exhaustive: build
 	ctest --preset exhaustive
@@ -42,9 +63,21 @@ exhaustive: build
 bench: build
 	./bench/run
 
-fuzz: deps
+fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
+
+# dpkg-buildpackage leaves its results beside the source tree: they are
+# brought here, where `sudo apt install ./zeitbogen_*.deb` finds them.
+deb:
+	./tools/install-deps --package
+	dpkg-buildpackage -us -uc -b -Jauto
+	@set -e; version=$$(dpkg-parsechangelog -SVersion); arch=$$(dpkg-architecture -qDEB_HOST_ARCH); \
+	for f in zeitbogen_$${version}_$${arch}.deb zeitbogen-dbgsym_$${version}_$${arch}.deb \
+	         zeitbogen_$${version}_$${arch}.buildinfo zeitbogen_$${version}_$${arch}.changes; do \
+	  if [ -e "../$$f" ]; then mv -f "../$$f" .; fi; \
+	done; \
+	echo "make deb: ./zeitbogen_$${version}_$${arch}.deb"
 
 clean:
 	rm -rf build

@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/dialogue.h"
 #include "console/runtime.h"
 #ifdef _WIN32
@@ -8,7 +9,9 @@
 extern char** environ;
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+  // Before the platform exists: it takes over the terminal.
+  if (std::optional<int> exitCode = zb::app::answerInformationRequest(argc, argv)) return *exitCode;
 #ifdef _WIN32
   static zb::platform::ConsolePlatform platform;
 #else

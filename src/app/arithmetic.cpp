@@ -71,8 +71,9 @@ constexpr float lastProgressingValue = 0x1p30f;
 //   loses 64.
 // The 64-passes go on while value - 60 stays at 2^26 or above, that is down
 // to a value in [2^26, 2^26 + 64); from there the exact range takes over.
-constexpr double halvedSpacingFrom = 0x1p26;
-constexpr double halvedSpacingTo = 0x1p27;
+// The range where value - 60 is a tie (and below which every pass is exact).
+constexpr double tieRangeStart = 0x1p26;
+constexpr double tieRangeEnd = 0x1p27;
 constexpr double roundedPassLoss = 64.0;
 constexpr double oddStartPassLoss = 56.0;
 
@@ -121,12 +122,12 @@ SixtiesRemoved removeSixties(float value) {
   if (!(value >= unitsPerCarry) || value > lastProgressingValue) return {value, 0};
   double v = value;
   std::uint32_t passes = 0;
-  if (v >= halvedSpacingFrom + roundedPassLoss) {
-    if (v < halvedSpacingTo && static_cast<std::uint32_t>(v / 8.0) % 2 == 1) {
+  if (v >= tieRangeStart + roundedPassLoss) {
+    if (v < tieRangeEnd && static_cast<std::uint32_t>(v / 8.0) % 2 == 1) {
       v -= oddStartPassLoss;
       passes = 1;
     }
-    const double roundedPasses = std::floor((v - halvedSpacingFrom) / roundedPassLoss);
+    const double roundedPasses = std::floor((v - tieRangeStart) / roundedPassLoss);
     v -= roundedPasses * roundedPassLoss;
     passes += static_cast<std::uint32_t>(roundedPasses);
   }

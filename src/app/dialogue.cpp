@@ -55,7 +55,7 @@ struct Variables {
   float finishValue = 0.0f;
 };
 
-Variables v;
+Variables variables;
 
 void blankLine() { console::printText(emptyText, PrintSeparator::EndOfStatement); }
 
@@ -79,37 +79,37 @@ void runDialogue() {
   console::printText(inputHeading, PrintSeparator::EndOfStatement);
   blankLine();
   console::setColor({yellow});
-  input(after::hoursInput, hoursPrompt, v.stunden);
-  input(after::minutesInput, minutesPrompt, v.minutenT);
-  input(after::secondsInput, secondsPrompt, v.sekundenT);
+  input(after::hoursInput, hoursPrompt, variables.stunden);
+  input(after::minutesInput, minutesPrompt, variables.minutenT);
+  input(after::secondsInput, secondsPrompt, variables.sekundenT);
   blankLine();
   blankLine();
   console::setColor({lightBlue});  // replaced before anything is printed
 
   console::setReturnPoint(after::degreesProduct);
-  formProduct(v.stunden, v.grad);
+  formProduct(variables.stunden, variables.grad);
   console::setReturnPoint(after::arcMinutesProduct);
-  formProduct(v.minutenT, v.minutenA);
+  formProduct(variables.minutenT, variables.minutenA);
   console::setReturnPoint(after::arcSecondsProduct);
-  formProduct(v.sekundenT, v.sekundenA);
+  formProduct(variables.sekundenT, variables.sekundenA);
 
   console::setColor({lightGrey});
   console::printText(resultHeading, PrintSeparator::EndOfStatement);
   console::setColor({yellow});
   blankLine();
-  carrySeconds(v.sekundenA, v.minutenA);
-  carryMinutes(v.minutenA, v.grad);
+  carrySeconds(variables.sekundenA, variables.minutenA);
+  carryMinutes(variables.minutenA, variables.grad);
   console::printText(degreesLabel, PrintSeparator::Semicolon);
-  console::printNumber(v.grad, PrintSeparator::EndOfStatement);
+  console::printNumber(variables.grad, PrintSeparator::EndOfStatement);
   console::printText(arcMinutesLabel, PrintSeparator::Semicolon);
-  console::printNumber(v.minutenA, PrintSeparator::EndOfStatement);
+  console::printNumber(variables.minutenA, PrintSeparator::EndOfStatement);
   console::printText(arcSecondsLabel, PrintSeparator::Semicolon);
-  console::printNumber(printedArcSeconds(v.sekundenA), PrintSeparator::Semicolon);
+  console::printNumber(printedArcSeconds(variables.sekundenA), PrintSeparator::Semicolon);
   console::setColor({lightRed});
   blankLine();  // ends the arc-seconds line
   blankLine();
   blankLine();
-  input(after::closingInput, closingPrompt, v.finishValue);
+  input(after::closingInput, closingPrompt, variables.finishValue);
   console::endProgram();
 }
 

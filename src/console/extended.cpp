@@ -4,6 +4,8 @@
 #include <bit>
 #include <cassert>
 
+#include "console/wide_multiply.h"
+
 namespace zb::console {
 
 namespace {
@@ -53,25 +55,6 @@ constexpr std::array<PowerOfTenFactor, 19> negativeFactors{{
     {-320, {0xFD00B897478238D1u, -1064}},
 }};
 
-struct Product128 {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-// 64 x 64 -> 128 bits from 32-bit halves (no compiler extension needed).
-Product128 multiplyFull(std::uint64_t a, std::uint64_t b) {
-  constexpr std::uint64_t mask = 0xFFFFFFFFu;
-  const std::uint64_t aLow = a & mask, aHigh = a >> 32;
-  const std::uint64_t bLow = b & mask, bHigh = b >> 32;
-  const std::uint64_t lowLow = aLow * bLow;
-  const std::uint64_t lowHigh = aLow * bHigh;
-  const std::uint64_t highLow = aHigh * bLow;
-  const std::uint64_t highHigh = aHigh * bHigh;
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-          (lowLow & mask) | (middle << 32)};
-}
-
 // value / 2^shift rounded to nearest, ties to even, for any shift.
 std::uint64_t shiftRightRounded(std::uint64_t value, int shift) {
   if (shift <= 0) return value;
@@ -87,7 +70,7 @@ std::uint64_t shiftRightRounded(std::uint64_t value, int shift) {
 
 Extended multiply(Extended a, Extended b) {
   if (a.isZero() || b.isZero()) return {};
-  Product128 product = multiplyFull(a.significand(), b.significand());
+  Product128 product = multiplyWide(a.significand(), b.significand());
   // Both significands lie in [2^63, 2^64), the product in [2^126, 2^128).
   int exponent = a.exponent() + b.exponent() + 1;
   if ((product.high >> 63) == 0) {

@@ -231,17 +231,17 @@ LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& sta
       const ErrorTrap trap;
       item = convertSingle(text.subspan(position));
     } catch (const TrappedError& trapped) {
-      return {LineVerdict::Outcome::rejectedWithError, trapped.code};
+      return {LineVerdict::Outcome::RejectedWithError, trapped.code};
     }
     keptValues[i] = item.value;
     position += item.length;
     skipBlanks();
     const bool delimiterFits =
         i + 1 == items ? position == text.size() : position < text.size() && text[position] == ',';
-    if (!delimiterFits) return {LineVerdict::Outcome::rejected, 0};
+    if (!delimiterFits) return {LineVerdict::Outcome::Rejected, 0};
     ++position;  // over the comma
   }
-  return {LineVerdict::Outcome::accepted, 0};
+  return {LineVerdict::Outcome::Accepted, 0};
 }
 
 }  // namespace zb::console

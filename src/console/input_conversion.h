@@ -9,8 +9,8 @@
 //     ...prompt, "? " unless statement.has(InputFlag::NoQuestionMark), readLine,
 //     ...a carriage return unless statement.has(InputFlag::KeepLineOpen)
 //     const LineVerdict verdict = convertLine(line, statement, kept);
-//     if (verdict.outcome == LineVerdict::Outcome::accepted) break;
-//     if (verdict.outcome == LineVerdict::Outcome::rejectedWithError)
+//     if (verdict.outcome == LineVerdict::Outcome::Accepted) break;
+//     if (verdict.outcome == LineVerdict::Outcome::RejectedWithError)
 //       ...carriage return, messageText(0x1000 + verdict.error)
 //     ...carriage return, "Redo from start", carriage return
 //   }
@@ -81,12 +81,12 @@ inline constexpr InputSpec dialogueInputSpec{dialogueInputSpecBytes};
 
 struct LineVerdict {
   enum class Outcome : std::uint8_t {
-    accepted,           // every item valid; the kept values are set
-    rejected,           // wrong delimiter or no number: "Redo from start" only
-    rejectedWithError,  // a conversion raised error (6 Overflow, 13 Type mismatch)
+    Accepted,           // every item valid; the kept values are set
+    Rejected,           // wrong delimiter or no number: "Redo from start" only
+    RejectedWithError,  // a conversion raised error (6 Overflow, 13 Type mismatch)
   };
-  Outcome outcome = Outcome::accepted;
-  ErrorCode error = 0;  // rejectedWithError only
+  Outcome outcome = Outcome::Accepted;
+  ErrorCode error = 0;  // RejectedWithError only
 
   friend bool operator==(const LineVerdict&, const LineVerdict&) = default;
 };
@@ -95,7 +95,7 @@ struct LineVerdict {
 // zero byte, if any, ends it too) for the statement: blanks, then an item,
 // blanks, a comma between items and the end of the line after the last.
 // Each item's conversion runs with an ErrorTrap armed, so Overflow and Type
-// mismatch come back as rejectedWithError instead of ending the program.
+// mismatch come back as RejectedWithError instead of ending the program.
 // keptValues gets the items' values front to back; after a rejection its
 // content means nothing. A statement that is not wellFormed, or keptValues
 // with room for fewer values than items, raises error 5 (not trapped).

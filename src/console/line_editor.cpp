@@ -23,7 +23,7 @@ struct EditorState {
   LineBuffer line;
   std::array<std::uint8_t, typeAheadSize> typeAhead{};
   int typeAheadLength = 0;
-  bool echo = true;  // false when both standard handles are redirected
+  bool echo = true;  // the typed line is shown on the screen
   // Redirected input: a line feed right after a carriage return belongs to
   // the same line end (text files with CR LF lines).
   bool lastByteWasCarriageReturn = false;
@@ -189,25 +189,22 @@ void wordRight() {
   while (line.cursor < target) right();
 }
 
-void writeLineToStandardOutput() {
-  for (int i = 0; i < line.length; ++i) printToStandardOutput(line.text[static_cast<std::size_t>(i)]);
+std::span<const std::uint8_t> lineText() {
+  return {line.text.data(), static_cast<std::size_t>(line.length)};
 }
 
 void finish() {
   const int row = screenState().row;
   const int column = screenState().column;
-  // With standard output redirected the finished line goes there once; the
-  // screen shows it as typed.
-  if (outputRedirected()) writeLineToStandardOutput();
   end();
   line.finished = true;
   moveCursor(row, column);
-  setLineInputMode(false);
+  finishTypedLine(lineText());
 }
 
 void breakLine() {
   end();
-  setLineInputMode(false);
+  abandonTypedLine();
   breakProgram();  // "*Break*" right after the typed text
 }
 
@@ -290,7 +287,7 @@ void readFromStandardInput() {
     if (byte < 0) {
       enterTypeAhead();
       end();
-      setLineInputMode(false);
+      abandonTypedLine();
       raiseError(error::inputPastEndOfFile);
     }
     const bool afterCarriageReturn = editor.lastByteWasCarriageReturn;
@@ -316,9 +313,9 @@ std::span<const std::uint8_t> readLine() {
   const bool lastByteWasCarriageReturn = editor.lastByteWasCarriageReturn;
   editor = EditorState{};
   editor.lastByteWasCarriageReturn = lastByteWasCarriageReturn;
-  editor.echo = !(inputRedirected() && outputRedirected());
+  editor.echo = typedLineShown();
   flushStandardOutput();  // the prompt, for whoever reads standard output
-  setLineInputMode(true);
+  beginTypedLine();
   resolvePendingWrap();
   hideCursor();
   if (inputRedirected()) {
@@ -326,7 +323,7 @@ std::span<const std::uint8_t> readLine() {
   } else {
     readFromKeyboard();
   }
-  return {line.text.data(), static_cast<std::size_t>(line.length)};
+  return lineText();
 }
 
 const LineBuffer& lineBufferForTest() { return line; }

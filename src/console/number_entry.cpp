@@ -23,13 +23,6 @@ void putText(std::string_view text) {
   for (char c : text) putChar(static_cast<std::uint8_t>(c));
 }
 
-void endLine() {
-  putChar(0x0D);
-  // Typed at the console but written to standard output: the screen that
-  // showed the typing gets its own line end.
-  if (outputRedirected() && !inputRedirected()) newLine();
-}
-
 }  // namespace
 
 void beginInput(std::string_view prompt, const InputSpec& statement) {
@@ -37,15 +30,15 @@ void beginInput(std::string_view prompt, const InputSpec& statement) {
     putText(prompt);  // as it stands: no fitting, no separator
     if (!statement.has(InputFlag::NoQuestionMark)) putText("? ");
     std::span<const std::uint8_t> line = readLine();
-    if (!statement.has(InputFlag::KeepLineOpen)) endLine();
+    if (!statement.has(InputFlag::KeepLineOpen)) endTypedLine();
 
     const LineVerdict verdict = convertLine(line, statement, kept.values);
-    if (verdict.outcome == LineVerdict::Outcome::accepted) {
+    if (verdict.outcome == LineVerdict::Outcome::Accepted) {
       kept.count = statement.itemCount();
       kept.next = 0;
       return;
     }
-    if (verdict.outcome == LineVerdict::Outcome::rejectedWithError) {
+    if (verdict.outcome == LineVerdict::Outcome::RejectedWithError) {
       putChar(0x0D);
       putText(errorText(verdict.error));
     }

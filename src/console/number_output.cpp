@@ -4,11 +4,11 @@
 #include <cassert>
 #include <cstdint>
 
+#include "console/wide_multiply.h"
+
 namespace zb::console {
 
 namespace {
-
-__extension__ using Uint128 = unsigned __int128;
 
 // 5^0 .. 5^61 as three 64-bit limbs, lowest first. 61 is the largest scale a
 // magnitude down to 2^-149 needs (16 digits for a value below 10^-44, with
@@ -20,11 +20,11 @@ constexpr std::array<Limbs3, maxPowerOfFive + 1> makePowersOfFive() {
   std::array<Limbs3, maxPowerOfFive + 1> powers{};
   powers[0] = {1, 0, 0};
   for (int s = 1; s <= maxPowerOfFive; ++s) {
-    Uint128 carry = 0;
+    std::uint64_t carry = 0;
     for (int i = 0; i < 3; ++i) {
-      const Uint128 t = static_cast<Uint128>(powers[s - 1][i]) * 5u + carry;
-      powers[s][i] = static_cast<std::uint64_t>(t);
-      carry = t >> 64;
+      const Product128 t = multiplyWide(powers[s - 1][i], 5, carry);
+      powers[s][i] = t.low;
+      carry = t.high;
     }
   }
   return powers;
@@ -72,13 +72,13 @@ ScaledValue scale(std::uint64_t m, int e, int scaleBy) {
     // N = m x 5^scale x 2^(e + scale): a product of up to 53 + 142 bits.
     const Limbs3& power = powersOfFive[static_cast<std::size_t>(scaleBy)];
     std::array<std::uint64_t, 4> product{};
-    Uint128 carry = 0;
+    std::uint64_t carry = 0;
     for (int i = 0; i < 3; ++i) {
-      const Uint128 t = static_cast<Uint128>(power[i]) * m + carry;
-      product[i] = static_cast<std::uint64_t>(t);
-      carry = t >> 64;
+      const Product128 t = multiplyWide(power[i], m, carry);
+      product[i] = t.low;
+      carry = t.high;
     }
-    product[3] = static_cast<std::uint64_t>(carry);
+    product[3] = carry;
     const int shift = e + scaleBy;
     if (shift >= 0) return {product[0] << shift, false};  // N < 10^17: one limb
     const int drop = -shift;
@@ -95,10 +95,19 @@ ScaledValue scale(std::uint64_t m, int e, int scaleBy) {
   // 2^128.
   const int j = -scaleBy;
   assert(e >= j);
-  const Uint128 dividend = static_cast<Uint128>(m) << (e - j);
   const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(j)][0];
-  const auto remainder = static_cast<std::uint64_t>(dividend % divisor);
-  return {static_cast<std::uint64_t>(dividend / divisor), 2 * remainder >= divisor};
+  // Long division of m x 2^(e - j), eight bits of the shift at a time: the
+  // remainder stays below 5^23 < 2^54, so it takes eight more bits without
+  // overflow, and the quotient, below 2^64, fits the result.
+  std::uint64_t quotient = m / divisor;
+  std::uint64_t remainder = m % divisor;
+  for (int left = e - j; left > 0; left -= 8) {
+    const int bits = left < 8 ? left : 8;
+    remainder <<= bits;
+    quotient = (quotient << bits) | remainder / divisor;
+    remainder %= divisor;
+  }
+  return {quotient, 2 * remainder >= divisor};
 }
 
 }  // namespace

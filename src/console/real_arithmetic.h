@@ -7,7 +7,8 @@
 
 namespace zb::console {
 
-// The floating-point environment, in the layout of the x87 control word:
+// The floating-point environment the arithmetic keeps is the x87 control
+// word 1332h:
 //   bit 0    invalid-operation mask  0  an invalid operation is a run-time error
 //   bit 1    denormal-operand mask   1  denormal operands are used quietly
 //   bit 2    zero-divide mask        0  a division by zero is a run-time error
@@ -18,11 +19,10 @@ namespace zb::console {
 //   bits 10-11 rounding control     00  round to nearest, ties to even
 //   bit 12   infinity control        1  affine infinity
 // Overflow and invalid operation become error 6 "Overflow", zero divide error
-// 11 "Division by zero". Nothing here loads it into a processor: IEEE float
+// 11 "Division by zero". Nothing loads that word into a processor: IEEE float
 // and double arithmetic already round to nearest, ties to even, and give the
 // same results as that 64-bit format rounded on store (see app/arithmetic.cpp);
 // the unmasked exceptions are checks at the operations that can raise them.
-inline constexpr std::uint16_t floatControlWord = 0x1332;
 
 enum class RealOrder : std::uint8_t { Less, Equal, Greater, Unordered };
 

@@ -158,6 +158,12 @@ void directConsoleOutput(std::string_view text) {
 
 void exitProgram(int exitCode) {
   platform::Platform& platform = *process.platform;
+  // After a report or a break at the console, whoever sits there
+  // acknowledges it with a key before the shell takes the terminal back.
+  // With either handle redirected a program or a file is on the other side:
+  // a wait would only hang a script. A start-up error comes before the
+  // screen is set up: there is nothing to restore, and its report went
+  // straight to standard output.
   if (process.currentError < error::firstStartUpError) {
     if (process.currentError != 0 && !process.inputRedirected && !process.outputRedirected) {
       directConsoleOutput("\r\n");
@@ -183,13 +189,6 @@ void breakProgram() {
   process.currentError = message::breakMessage;
   writeMessage(message::breakMessage);
   exitProgram(exit_code::afterBreak);
-}
-
-void lowestLevelFailure(ErrorCode code) {
-  process.currentError = 0;
-  writeMessage(message::runTimeErrorPrefix);
-  writeMessage(code);
-  exitProgram(exit_code::lowestLevelFailure);
 }
 
 void attachForTest(platform::Platform& platform, bool inputIsRedirected, bool outputIsRedirected) {

@@ -23,7 +23,6 @@ inline constexpr ErrorCode inputPastEndOfFile = 62;
 inline constexpr ErrorCode unprintable = 255;
 inline constexpr ErrorCode firstStartUpError = 0x9800;
 inline constexpr ErrorCode runTimeInitialization = 0x9801;
-inline constexpr ErrorCode stackOverflow = 0x9A00;
 }  // namespace error
 
 // Ids of the run time's own messages and of the pieces of a report.
@@ -34,7 +33,6 @@ inline constexpr ErrorCode in = 0x8008;
 inline constexpr ErrorCode module = 0x800B;
 inline constexpr ErrorCode atAddress = 0x800C;
 inline constexpr ErrorCode breakMessage = 0x800D;
-inline constexpr ErrorCode runTimeErrorPrefix = 0x9AFF;
 }  // namespace message
 
 // Exit codes. A failed run is told apart from a finished one.
@@ -42,7 +40,6 @@ namespace exit_code {
 inline constexpr int normalEnd = 0;
 inline constexpr int errorReported = 1;
 inline constexpr int afterBreak = 130;
-inline constexpr int lowestLevelFailure = 255;
 }  // namespace exit_code
 
 // The message table as one read-only block: "<<FMSG>>", records of a 16-bit
@@ -56,12 +53,6 @@ std::optional<std::string_view> messageText(ErrorCode id);
 // run-time errors, of the code itself for the others, "Unprintable error"
 // where there is none.
 std::string_view errorText(ErrorCode code);
-
-// A location in the program's own code, shown as SSSS:OOOO in a report.
-struct CodeLocation {
-  std::uint16_t segment = 0;
-  std::uint16_t offset = 0;
-};
 
 // The segment of the dialogue's code; the dialogue names its failure points
 // by their offsets in it.
@@ -102,9 +93,6 @@ class ErrorTrap {
 // Ctrl-C or Ctrl-Break in the line editor: "*Break*" at the cursor, end.
 [[noreturn]] void breakProgram();
 
-// A lowest-level start-up failure (9A00h-9A0Fh): exit code 255.
-[[noreturn]] void lowestLevelFailure(ErrorCode code);
-
 // Whether standard input / output is not the console; set at start-up.
 bool inputRedirected();
 bool outputRedirected();
@@ -123,9 +111,11 @@ void flushStandardOutput();
 // The platform the run time works on (valid after start-up or attach).
 platform::Platform& currentPlatform();
 
-// For tests: bind the run time to a platform and reset every record of the
-// console (screen, redirection flags, traps) as at a fresh start, without
-// running start-up's visible steps.
+// For tests: bind the run time to a platform with these redirection flags,
+// as a fresh start would: the process record (error, trap, return point)
+// starts anew and the screen record is set up for the platform's screen,
+// without start-up's visible steps. The line editor keeps what it had
+// (resetLineEditorForTest), and so do number entry's kept values.
 void attachForTest(platform::Platform& platform, bool inputRedirected, bool outputRedirected);
 
 }  // namespace zb::console

@@ -13,9 +13,9 @@ ScreenState state;
 
 platform::VideoMemory& video() { return currentPlatform().video(); }
 
-// The operations' first use: the PC build switched the video mode and loaded
-// the palette here; on a terminal only the note that the screen was used
-// (so that its end-of-run restore applies) remains.
+// The operations' first use. A terminal has no video mode or palette to set
+// up: only the note that the screen was used remains, so that the end of
+// the run restores the cursor and the key line of a screen that was used.
 void prepareForFirstUse() { state.prepared = true; }
 
 void blankRow(int row, TextAttribute attribute) {
@@ -34,6 +34,7 @@ void scrollRows(int top, int bottom, TextAttribute attribute) {
     }
   }
   blankRow(bottom, attribute);
+  cells.recordScroll(top, bottom);
 }
 
 // Scrolls the text window up one line; the bottom row never moves.
@@ -73,6 +74,10 @@ void printToStandardOutput(std::uint8_t c) {
   } else if (c >= 0x0A && c <= 0x0D) {
     state.redirectColumn = 1;
   } else {
+    // A byte-sized counter that stops rather than wraps: after a line of
+    // 255 bytes or more the column still lies beyond any screen line, so
+    // the next item starts a new line instead of fitting as if the line
+    // had begun again.
     state.redirectColumn = std::min(state.redirectColumn + 1, 255);
   }
 }
@@ -137,7 +142,10 @@ void setColor(std::initializer_list<std::optional<int>> arguments) {
 bool fitsOnLine(int length) {
   prepareForFirstUse();
   int c0 = printColumn() - 1;
-  if (length <= 255 && c0 <= state.width && length <= state.width - c0) return true;
+  // An item fits in what is left of the line. One of more than 255 bytes
+  // never fits; no line is that long, so that needs no test of its own.
+  static_assert(platform::VideoMemory::maxWidth < 255);
+  if (c0 <= state.width && length <= state.width - c0) return true;
   if (c0 > 0) putChar(0x0D);
   return false;
 }
@@ -196,7 +204,23 @@ void newLine() {
   }
 }
 
-void setLineInputMode(bool on) { state.lineInputMode = on; }
+bool typedLineShown() { return !(inputRedirected() && outputRedirected()); }
+
+void beginTypedLine() { state.lineInputMode = true; }
+
+void finishTypedLine(std::span<const std::uint8_t> text) {
+  if (outputRedirected()) {
+    for (std::uint8_t c : text) printToStandardOutput(c);
+  }
+  state.lineInputMode = false;
+}
+
+void abandonTypedLine() { state.lineInputMode = false; }
+
+void endTypedLine() {
+  putChar(0x0D);  // to standard output when redirected, else to the screen
+  if (outputRedirected() && typedLineShown()) newLine();
+}
 
 void stepBack() {
   if (state.column > 1) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -68,7 +69,23 @@ void putChar(std::uint8_t c);
 void printToStandardOutput(std::uint8_t c);
 void newLine();
 
-void setLineInputMode(bool on);
+// A line typed at the cursor, and where it goes when standard output is
+// redirected. While the line is typed, putChar shows it on the screen (in
+// line-input mode, control bytes as glyphs) even with standard output
+// redirected, so that whoever types sees it; standard output gets the line
+// once, as it stands when ENTER finishes it, and then the line end, while
+// the screen that showed the typing gets a line end of its own. With
+// standard input redirected as well nobody types: the line is not shown
+// and goes to standard output only.
+bool typedLineShown();
+void beginTypedLine();
+// ENTER: the finished line goes to standard output when that is redirected.
+void finishTypedLine(std::span<const std::uint8_t> text);
+// A break or the end of redirected input: what was typed stays where it
+// was shown, standard output does not get it.
+void abandonTypedLine();
+// The line end after a finished line.
+void endTypedLine();
 // The line editor's screen bookkeeping: one cell back, hidden cursor.
 void stepBack();
 // Moves the cursor record (no output); used to return after bottom-row work.

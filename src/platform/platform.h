@@ -30,14 +30,50 @@ struct Geometry {
   int height = 25;
 };
 
+// Rows top + 1 to bottom moved up by `lines` (the rows leaving at the top
+// are gone, blank rows entered at the bottom).
+struct RowScroll {
+  int top = 1;
+  int bottom = 1;
+  int lines = 1;
+  friend bool operator==(const RowScroll&, const RowScroll&) = default;
+};
+
 // Cell storage for the largest text mode; rows and columns are 1-based.
+//
+// Beside the cells it keeps a record of the scrolls since the platform last
+// took it, so that a terminal can move rows instead of repainting them. The
+// cells stay the truth: a platform may ignore the record, and one that takes
+// only part of it is still right by comparing cells.
 class VideoMemory {
  public:
   static constexpr int maxWidth = 80;
   static constexpr int maxHeight = 50;
+  static constexpr int maxScrollsRecorded = 8;
 
   Geometry geometry() const { return geometry_; }
-  void setGeometry(Geometry geometry) { geometry_ = geometry; }
+  void setGeometry(Geometry geometry) {
+    geometry_ = geometry;
+    scrollCount_ = 0;
+  }
+
+  // The screen scrolled rows top + 1 to bottom up by one (called after the
+  // cells have moved). Beyond the record's size scrolls are not recorded.
+  void recordScroll(int top, int bottom) {
+    if (scrollCount_ > 0) {
+      RowScroll& last = scrolls_[static_cast<std::size_t>(scrollCount_ - 1)];
+      if (last.top == top && last.bottom == bottom && last.lines < bottom - top + 1) {
+        ++last.lines;
+        return;
+      }
+    }
+    if (scrollCount_ < maxScrollsRecorded) scrolls_[static_cast<std::size_t>(scrollCount_++)] = {top, bottom, 1};
+  }
+  // The scrolls in the order they happened.
+  std::span<const RowScroll> scrolls() const {
+    return {scrolls_.data(), static_cast<std::size_t>(scrollCount_)};
+  }
+  void takeScrolls() { scrollCount_ = 0; }
 
   Cell& at(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * geometry_.width + (column - 1))];
@@ -49,6 +85,8 @@ class VideoMemory {
  private:
   Geometry geometry_;
   std::array<Cell, maxWidth * maxHeight> cells_{};
+  std::array<RowScroll, maxScrollsRecorded> scrolls_{};
+  int scrollCount_ = 0;
 };
 
 // A key as the PC keyboard reports it: its character byte, or 0 and the
@@ -120,7 +158,8 @@ class Platform {
   virtual bool flushOutput() = 0;
   // Why the failed write failed (strerror text).
   virtual std::string outputFailure() const = 0;
-  // One line to standard error.
+  // One line to standard error, said as the process ends (after the
+  // screen's last frame, so that a person can read it there).
   virtual void writeErrorLine(std::string_view line) = 0;
 
   // -- Process ---------------------------------------------------------------

@@ -15,9 +15,7 @@
 namespace zb::e2e {
 namespace {
 
-
 std::string padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
-
 
 // Types a value at the prompt on this row and finishes the line.
 void answer(EmulatedTerminal& session, int row, std::string_view prompt, std::string_view value) {
@@ -120,9 +118,7 @@ TEST(Dialogue, OverflowingProductIsReportedAndWaitsForAKey) {
   EXPECT_EQ(session.foreground(15, 1), 7) << "the report keeps the cells' colours";
   EXPECT_TRUE(session.waitForText(17, "Hit any key to return to system"));
   EXPECT_EQ(session.rowText(14), std::string(80, ' ')) << "no result heading";
-  session.settle(std::chrono::milliseconds(600));
-  session.send(" ");
-  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_EQ(pressUntilExit(session, " "), 1);
   EXPECT_EQ(session.cursorRow(), 18);
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
@@ -135,9 +131,7 @@ TEST(Dialogue, BreakGivesTheTerminalBack) {
   session.send("\x1b[2~");  // insert mode: the block cursor is given back too
   session.send("12\x03");
   ASSERT_TRUE(session.waitForText(11, "Hit any key to return to system")) << session.screenDump();
-  session.settle(std::chrono::milliseconds(600));
-  session.send("\x1b[A");  // any key, even one the editor ignores
-  EXPECT_EQ(session.waitForExit(), 130);
+  EXPECT_EQ(pressUntilExit(session, "\x1b[A"), 130);  // any key, even one the editor ignores
   EXPECT_TRUE(session.cursorVisible());
   EXPECT_TRUE(session.received().ends_with("\x1b[0m\x1b[0 q\x1b[?25h"));
   EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
@@ -147,8 +141,9 @@ TEST(Dialogue, SignalsEndTheRunAndGiveTheTerminalBack) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     EmulatedTerminal session;
     ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-    session.send("\x1b[2~");
-    session.settle(std::chrono::milliseconds(100));
+    session.send("\x1b[2~");  // insert mode: a block cursor to give back
+    ASSERT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }))
+        << signal;
     session.signal(signal);
     EXPECT_EQ(session.waitForExit(), 128 + signal) << signal;
     EXPECT_TRUE(session.cursorVisible()) << signal;
@@ -168,13 +163,18 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
   EmulatedTerminal session;
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.send("12");
-  session.settle();
-  std::size_t before = session.bytesReceived();
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  // Whatever the terminal shows now, a full repaint puts the screen back.
+  session.scribble("\x1b[35;46m\x1b[4;1HXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\x1b[9;30Hjunk\x1b[25;70Hjunk\x1b[0m");
   session.signal(SIGWINCH);
-  session.settle();
-  EXPECT_GT(session.bytesReceived(), before + 2000) << "a full repaint";
-  EXPECT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.rowText(4) == "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS" + std::string(27, ' ') &&
+           session.rowText(9) == padded("          Stunden ....... 12") && session.rowText(25) == std::string(80, ' ');
+  })) << "a full repaint\n" << session.screenDump();
   EXPECT_EQ(session.foreground(4, 11), 14);
+  EXPECT_EQ(session.background(4, 1), 0);
+  EXPECT_EQ(session.background(9, 31), 0);
+  EXPECT_EQ(session.background(25, 72), 0);
 }
 
 TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
@@ -185,44 +185,6 @@ TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
   EXPECT_TRUE(session.received().starts_with("software arithmetic\r\n\x1b[?25l"))
       << session.received().substr(0, 40);
 }
-
-// The bytes the program writes to the terminal for typical use.
-TEST(Measure, TerminalBytesPerKey) {
-  EmulatedTerminal session;
-  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-  session.settle();
-  const std::size_t start = session.bytesReceived();
-  const int typed = 20;
-  for (int i = 0; i < typed; ++i) {
-    session.send("1");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 28 + i; }));
-  }
-  const std::size_t afterTyping = session.bytesReceived();
-  for (int i = 0; i < typed; ++i) {
-    session.send("\x1b[D");
-    ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 46 - i; }));
-  }
-  const std::size_t afterLeft = session.bytesReceived();
-  session.send("\x1b[F");
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 47; }));
-  session.send("\x1b");  // Esc, then a paste of 200 characters
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorColumn() == 27; }));
-  session.settle();
-  const std::size_t beforePaste = session.bytesReceived();
-  session.send(std::string(200, '9'));
-  ASSERT_TRUE(session.waitUntil([&] { return session.cursorRow() == 11 && session.cursorColumn() == 67; }));
-  session.settle();
-  std::printf("bytes per typed character at the end of the line: %.1f\n",
-              double(afterTyping - start) / typed);
-  std::printf("bytes per cursor left: %.1f\n", double(afterLeft - afterTyping) / typed);
-  std::printf("bytes for a paste of 200 characters: %zu\n", session.bytesReceived() - beforePaste);
-}
-
-}  // namespace
-}  // namespace zb::e2e
-
-namespace zb::e2e {
-namespace {
 
 TEST(Dialogue, StandardOutputToAFileGetsTheDialogueWhileTheTerminalShowsTheTyping) {
   char path[] = "/tmp/zeitbogen-stdout-XXXXXX";

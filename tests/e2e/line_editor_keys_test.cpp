@@ -2,6 +2,7 @@
 // terminals) send them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "e2e/dialogue_texts.h"
@@ -25,90 +26,96 @@ class LineEditorKeys : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session.waitForText(9, hoursPrompt)) << session.screenDump(); }
 
-  // Sends keys one at a time, each after the program has had time to take
-  // the previous one (so they are not typed ahead).
-  void key(std::string_view bytes) {
+  // Sends a key and waits until the program has shown what it did, so that
+  // the next key is not typed ahead (and an Esc is not taken as the start
+  // of the next key's sequence).
+  void key(std::string_view bytes, const std::function<bool()>& shown) {
     session.send(bytes);
-    session.settle(std::chrono::milliseconds(80));
+    ASSERT_TRUE(session.waitUntil(shown)) << "after key " << ::testing::PrintToString(std::string(bytes))
+                                          << "\n" << session.screenDump();
   }
-  void typeSlowly(std::string_view text) {
-    for (char c : text) key(std::string_view(&c, 1));
+  void key(std::string_view bytes, int cursorRow, int cursorColumn) {
+    key(bytes, [=, this] { return cursorIsAt(cursorRow, cursorColumn); });
+  }
+  // The text (UTF-8) from this cell on.
+  void keyShowing(std::string_view bytes, std::string_view text, int row = 9, int column = 27) {
+    key(bytes, [=, this] {
+      const std::string before = session.text(row, 1, column - 1);
+      return session.rowText(row).compare(before.size(), text.size(), text) == 0;
+    });
+  }
+  void keyBeeping(std::string_view bytes, int bells) {
+    key(bytes, [=, this] { return session.bells() == bells; });
   }
   std::string typed(int length, int row = 9, int column = 27) {
     return session.text(row, column, length);
   }
+  bool cursorIsAt(int row, int column) const {
+    return session.cursorRow() == row && session.cursorColumn() == column;
+  }
   bool cursorAt(int row, int column) {
-    return session.waitUntil([&] {
-      return session.cursorRow() == row && session.cursorColumn() == column;
-    }, std::chrono::seconds(5));
+    return session.waitUntil([&] { return cursorIsAt(row, column); }, std::chrono::seconds(5));
   }
 
   EmulatedTerminal session;
 };
 
 TEST_F(LineEditorKeys, EditingKeysOnTheTypedLine) {
-  key("abc");
-  key(xterm::home);
-  key(xterm::backspace);  // at index 0: the first character goes
-  ASSERT_TRUE(session.waitForText(9, "bc ", 27)) << session.screenDump();
-  key(xterm::end);
-  key(xterm::right);  // appends a blank
-  key(xterm::tab);    // index 3: 5 blanks
-  key("x");
-  EXPECT_TRUE(session.waitForText(9, "bc      x", 27)) << session.screenDump();
+  key("abc", 9, 30);
+  key(xterm::home, 9, 27);
+  keyShowing(xterm::backspace, "bc ");  // at index 0: the first character goes
+  key(xterm::end, 9, 29);
+  key(xterm::right, 9, 30);  // appends a blank
+  key(xterm::tab, 9, 35);    // index 3: 5 blanks
+  keyShowing("x", "bc      x");
   EXPECT_TRUE(cursorAt(9, 36));
-  key(xterm::left);
-  key(xterm::left);
-  key(xterm::del);
-  EXPECT_TRUE(session.waitForText(9, "bc     x ", 27)) << session.screenDump();
-  key(xterm::ctrlLeft);
-  EXPECT_TRUE(cursorAt(9, 27)) << "word left from the x to the start of bc";
-  key(xterm::esc);
-  EXPECT_TRUE(session.waitForText(9, std::string(12, ' '), 27)) << session.screenDump();
+  key(xterm::left, 9, 35);
+  key(xterm::left, 9, 34);
+  keyShowing(xterm::del, "bc     x ");
+  key(xterm::ctrlLeft, 9, 27);  // word left from the x to the start of bc
+  keyShowing(xterm::esc, std::string(12, ' '));
   EXPECT_TRUE(cursorAt(9, 27));
-  key("12345678");
-  key(xterm::tab);  // index 8: 8 blanks
-  key("9");
-  EXPECT_TRUE(cursorAt(9, 44));
+  key("12345678", 9, 35);
+  key(xterm::tab, 9, 43);  // index 8: 8 blanks
+  key("9", 9, 44);
 }
 
 TEST_F(LineEditorKeys, KeysWithoutMeaningBeepAndFunctionKeysAreSilent) {
+  int bells = 0;
   for (std::string_view k : {xterm::up, xterm::down, xterm::pageUp, xterm::altA, xterm::ctrlG}) {
-    key(k);
+    keyBeeping(k, ++bells);
   }
-  EXPECT_TRUE(session.waitUntil([&] { return session.bells() == 5; })) << session.bells();
-  for (std::string_view k : xterm::functionKeys) key(k);
-  session.settle();
+  for (std::string_view k : xterm::functionKeys) session.send(k);
+  // Ctrl-T neither beeps nor types: once its labels show, every function
+  // key before it has been taken.
+  keyShowing(xterm::ctrlT, "1       2", 25, 1);
   EXPECT_EQ(session.bells(), 5);
   EXPECT_EQ(typed(10), std::string(10, ' '));
 }
 
 TEST_F(LineEditorKeys, OtherTerminalsHomeEndAndFunctionKeys) {
-  key("123");
-  key("\x1b[1~");  // Home as VT220 and the Linux console send it
-  key("a");
-  key("\x1b[4~");  // End
-  key("b");
-  key("\x1b[7~");  // rxvt's Home
-  key("c");
-  key("\x1b[8~");  // rxvt's End
-  key("\x1b[11~");  // rxvt's F1
-  key("\x1b[[A");   // the Linux console's F1
-  key("d");
-  EXPECT_TRUE(session.waitForText(9, "c23bd ", 27)) << session.screenDump();
+  key("123", 9, 30);
+  key("\x1b[1~", 9, 27);  // Home as VT220 and the Linux console send it
+  key("a", 9, 28);
+  key("\x1b[4~", 9, 30);  // End
+  key("b", 9, 31);
+  key("\x1b[7~", 9, 27);  // rxvt's Home
+  key("c", 9, 28);
+  key("\x1b[8~", 9, 31);  // rxvt's End
+  session.send("\x1b[11~");  // rxvt's F1
+  session.send("\x1b[[A");   // the Linux console's F1
+  keyShowing("d", "c23bd ");
   EXPECT_EQ(session.bells(), 0);
 }
 
 TEST_F(LineEditorKeys, FunctionKeyLineShownAndBlankedWithoutTouchingTheLine) {
-  key("12");
-  key(xterm::ctrlT);
-  ASSERT_TRUE(session.waitForText(25, "1       2       3")) << session.screenDump();
+  key("12", 9, 29);
+  keyShowing(xterm::ctrlT, "1       2       3", 25, 1);
   for (int key = 1; key <= 10; ++key) {
     EXPECT_EQ(session.text(25, 1 + (key - 1) * 8, key < 10 ? 1 : 2), std::to_string(key));
   }
   EXPECT_TRUE(cursorAt(9, 29));
-  key(xterm::ctrlT);
-  EXPECT_TRUE(session.waitForText(25, std::string(80, ' '))) << session.screenDump();
+  keyShowing(xterm::ctrlT, std::string(80, ' '), 25, 1);
   EXPECT_TRUE(cursorAt(9, 29));
   EXPECT_EQ(typed(3), "12 ");
 }
@@ -116,44 +123,34 @@ TEST_F(LineEditorKeys, FunctionKeyLineShownAndBlankedWithoutTouchingTheLine) {
 TEST_F(LineEditorKeys, InsertModeShowsTheBlockCursorAndMovingSwitchesItOff) {
   ASSERT_TRUE(session.waitUntil([&] { return session.cursorVisible(); }));
   EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-  key("ac");
-  key(xterm::left);
-  key(xterm::insert);
-  EXPECT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-  key("b");
-  EXPECT_TRUE(session.waitForText(9, "abc", 27)) << session.screenDump();
-  key(xterm::backspace);  // stays in insert mode
+  key("ac", 9, 29);
+  key(xterm::left, 9, 28);
+  key(xterm::insert, [&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; });
+  keyShowing("b", "abc");
+  keyShowing(xterm::backspace, "ac ");  // stays in insert mode
   EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
-  key(xterm::right);
-  EXPECT_TRUE(session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+  key(xterm::right, [&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; });
 }
 
 TEST_F(LineEditorKeys, ControlACharacterShowsItsGlyphAndTheLineIsRejected) {
-  key("1");
-  key(xterm::ctrlA);
-  EXPECT_TRUE(session.waitForText(9, "1\u263A", 27)) << session.screenDump();
-  key(xterm::enter);
-  EXPECT_TRUE(session.waitForText(11, "Redo from start")) << session.screenDump();
+  key("1", 9, 28);
+  keyShowing(xterm::ctrlA, "1\u263A");
+  key(xterm::enter, [&] { return session.rowText(11).starts_with("Redo from start"); });
 }
 
 TEST_F(LineEditorKeys, TheLongestLineRefusesTheNextCharacterAndATabThatDoesNotFit) {
-  key(std::string(250, '1'));
-  ASSERT_TRUE(cursorAt(12, 37)) << session.screenDump();  // 26 + 250 = 3 rows + 36
-  key(xterm::tab);  // 6 blanks do not fit
-  EXPECT_TRUE(session.waitUntil([&] { return session.bells() == 1; }));
+  key(std::string(250, '1'), 12, 37);  // 26 + 250 = 3 rows + 36
+  keyBeeping(xterm::tab, 1);  // 6 blanks do not fit
   EXPECT_TRUE(cursorAt(12, 37));
-  key("22222");
-  EXPECT_TRUE(cursorAt(12, 42));
-  key("3");  // the 256th character
-  EXPECT_TRUE(session.waitUntil([&] { return session.bells() == 2; }));
+  key("22222", 12, 42);
+  keyBeeping("3", 2);  // the 256th character
   EXPECT_EQ(session.text(12, 37, 6), "22222 ");
   EXPECT_TRUE(cursorAt(12, 42));
 }
 
 TEST_F(LineEditorKeys, ValueEndingInTheLastColumnMovesTheCursorToTheNextRow) {
-  key(std::string(54, '1'));
-  EXPECT_TRUE(cursorAt(10, 1)) << session.screenDump();
-  key(xterm::enter);
+  key(std::string(54, '1'), 10, 1);
+  session.send(xterm::enter);
   // Overflow: the line is passed over, the report rows follow.
   EXPECT_TRUE(session.waitForText(12, "Overflow")) << session.screenDump();
   EXPECT_TRUE(session.waitForText(13, "Redo from start"));
@@ -161,11 +158,9 @@ TEST_F(LineEditorKeys, ValueEndingInTheLastColumnMovesTheCursorToTheNextRow) {
 }
 
 TEST_F(LineEditorKeys, EnterWithTheCursorOnTheFirstOfTwoRows) {
-  key(std::string(60, '1'));
-  EXPECT_TRUE(cursorAt(10, 7));
-  key(xterm::home);
-  EXPECT_TRUE(cursorAt(9, 27));
-  key(xterm::enter);
+  key(std::string(60, '1'), 10, 7);
+  key(xterm::home, 9, 27);
+  session.send(xterm::enter);
   EXPECT_TRUE(session.waitForText(11, "Overflow")) << session.screenDump();
   EXPECT_TRUE(session.waitForText(12, "Redo from start"));
 }
@@ -182,14 +177,12 @@ TEST_F(LineEditorKeys, PastedTextIsEnteredWhole) {
 }
 
 TEST_F(LineEditorKeys, CtrlCEndsWithBreakAfterTheTypedText) {
-  key("12");
-  key(xterm::left);
-  key(xterm::ctrlC);
+  key("12", 9, 29);
+  key(xterm::left, 9, 28);
+  session.send(xterm::ctrlC);
   ASSERT_TRUE(session.waitForText(9, "12*Break*", 27)) << session.screenDump();
   ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system")) << session.screenDump();
-  session.settle(std::chrono::milliseconds(600));  // keys typed before the wait are dropped
-  session.send("x");
-  EXPECT_EQ(session.waitForExit(), 130);
+  EXPECT_EQ(pressUntilExit(session, "x"), 130);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <pty.h>
 #include <utmp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -49,16 +52,49 @@ int exitCodeOf(int status) {
 }
 
 [[noreturn]] void execProgram(const std::vector<std::string>& environment,
-                              const std::vector<std::string>& command) {
+                              const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& command = {}) {
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   std::vector<char*> argv;
   if (command.empty()) argv.push_back(const_cast<char*>(programPath()));
-  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+// In the stand-in shell: starts the program as a foreground job, tells the
+// harness its process id and ends as the program ends.
+[[noreturn]] void runAsJob(const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments, int programPipe) {
+  int go[2];
+  if (pipe(go) != 0) _exit(127);
+  const pid_t program = fork();
+  if (program == 0) {
+    ::close(go[1]);
+    setpgid(0, 0);
+    char ready;
+    // Not before it owns the terminal: a background job that sets the
+    // terminal's mode is stopped for it.
+    if (::read(go[0], &ready, 1) != 1) _exit(127);
+    execProgram(environment, arguments);
+  }
+  ::close(go[0]);
+  setpgid(program, program);
+  std::signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, program);
+  if (::write(go[1], "!", 1) != 1 ||
+      ::write(programPipe, &program, sizeof program) != sizeof program) {
+    _exit(127);
+  }
+  ::close(go[1]);
+  int status = 0;
+  while (waitpid(program, &status, WUNTRACED) == program && WIFSTOPPED(status)) {
+  }
+  _exit(exitCodeOf(status));
 }
 
 std::vector<std::string> baseEnvironment(const std::string& term,
@@ -87,6 +123,8 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
 
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  int programPipe[2];
+  if (pipe2(programPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // Read before the program can change it.
   tcgetattr(slave, &modeAtStart_);
   child_ = fork();
@@ -94,6 +132,9 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
   if (child_ == 0) {
     ::close(master_);
     login_tty(slave);  // a new session with the terminal as its controlling terminal
+    struct rlimit noCoreDump {0, 0};  // the signal tests end the program by faults
+    setrlimit(RLIMIT_CORE, &noCoreDump);
+    if (options.closeStdout) ::close(STDOUT_FILENO);
     if (options.stdoutFile) {
       int fd = ::open(options.stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, STDOUT_FILENO);
@@ -104,9 +145,16 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDIN_FILENO);
       ::close(fd);
     }
-    execProgram(environment, options.command);
+    if (options.jobControl) runAsJob(environment, options.arguments, programPipe[1]);
+    execProgram(environment, options.arguments, options.command);
   }
   ::close(slave);
+  ::close(programPipe[1]);
+  program_ = child_;
+  if (options.jobControl && ::read(programPipe[0], &program_, sizeof program_) != sizeof program_) {
+    throw std::runtime_error("the stand-in shell did not start the program");
+  }
+  ::close(programPipe[0]);
 
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
@@ -119,6 +167,7 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
 
 EmulatedTerminal::~EmulatedTerminal() {
   if (child_ > 0 && !exitCode_) {
+    if (program_ > 0 && program_ != child_) kill(program_, SIGKILL);
     kill(child_, SIGKILL);
     int status;
     waitpid(child_, &status, 0);
@@ -150,7 +199,41 @@ void EmulatedTerminal::send(std::string_view bytes) {
   }
 }
 
-void EmulatedTerminal::signal(int signal) { kill(child_, signal); }
+void EmulatedTerminal::scribble(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+void EmulatedTerminal::signal(int signal) { kill(program_, signal); }
+char EmulatedTerminal::processState() const {
+  // The state follows the command name, which is in parentheses.
+  std::string stat = readFile("/proc/" + std::to_string(program_) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+void EmulatedTerminal::scribble() {
+  std::string junk = "\x1b[0;31;43m\x1b[H";
+  int rows, columns;
+  vterm_get_size(vterm_, &rows, &columns);
+  junk += std::string(static_cast<std::size_t>(rows * columns - 1), '#');
+  junk += "\x1b[0m\x1b[5;5H";
+  scribble(junk);
+}
+
+bool EmulatedTerminal::sendWhileReading(std::string_view bytes, std::chrono::milliseconds timeout) {
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!bytes.empty() && std::chrono::steady_clock::now() < deadline) {
+    struct pollfd descriptor {master_, POLLIN | POLLOUT, 0};
+    if (::poll(&descriptor, 1, 20) < 0 && errno != EINTR) break;
+    if ((descriptor.revents & POLLIN) != 0 && !pump(std::chrono::milliseconds(0))) break;
+    if ((descriptor.revents & POLLOUT) == 0) continue;
+    ssize_t written = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 512));
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  fcntl(master_, F_SETFL, flags);
+  return bytes.empty();
+}
+
 
 void EmulatedTerminal::hangUp() {
   ::close(master_);
@@ -267,12 +350,6 @@ int EmulatedTerminal::background(int row, int column) const {
   return pcColourOfAnsiColour[cell.bg.indexed.idx & 7];
 }
 
-bool EmulatedTerminal::blink(int row, int column) const {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.blink;
-}
-
 int EmulatedTerminal::cursorRow() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
@@ -291,8 +368,17 @@ struct termios EmulatedTerminal::terminalMode() const {
   return mode;
 }
 
+std::optional<int> pressUntilExit(EmulatedTerminal& session, std::string_view key) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    session.send(key);
+    if (std::optional<int> code = session.waitForExit(std::chrono::milliseconds(100))) return code;
+  }
+  return std::nullopt;
+}
+
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment,
-                            StandardOutput standardOutput, std::vector<std::string> command) {
+                            StandardOutput standardOutput, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& command) {
   char inputPath[] = "/tmp/zeitbogen-input-XXXXXX";
   int inputFd = mkstemp(inputPath);
   if (inputFd < 0 || ::write(inputFd, input.data(), input.size()) < 0) {
@@ -326,8 +412,14 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
       case StandardOutput::BrokenPipe:
         dup2(brokenPipe[1], STDOUT_FILENO);
         break;
+      case StandardOutput::FileSizeLimited: {
+        dup2(::open(outputPath, O_WRONLY | O_TRUNC), STDOUT_FILENO);
+        struct rlimit limit {64, 64};  // bytes: less than the dialogue's first lines
+        setrlimit(RLIMIT_FSIZE, &limit);
+        break;
+      }
     }
-    execProgram(environment, command);
+    execProgram(environment, arguments, command);
   }
   ::close(brokenPipe[1]);
   int status = 0;
@@ -339,6 +431,43 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
   unlink(inputPath);
   unlink(outputPath);
   unlink(errorPath);
+  return run;
+}
+
+}  // namespace zb::e2e
+
+namespace zb::e2e {
+
+RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks) {
+  std::signal(SIGPIPE, SIG_IGN);  // the program may be gone before the last chunk
+  char outputPath[] = "/tmp/zeitbogen-output-XXXXXX";
+  ::close(mkstemp(outputPath));
+  int input[2];
+  if (pipe(input) != 0) throw std::runtime_error("pipe failed");
+  // The flag belongs to the pipe's open file, which the program shares.
+  fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK);
+  std::vector<std::string> environment = baseEnvironment("xterm-256color", {});
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    ::close(input[1]);
+    dup2(input[0], STDIN_FILENO);
+    dup2(::open(outputPath, O_WRONLY | O_TRUNC), STDOUT_FILENO);
+    execProgram(environment, {});
+  }
+  ::close(input[0]);
+  for (const std::string& chunk : chunks) {
+    // The program finds the pipe empty between two chunks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (::write(input[1], chunk.data(), chunk.size()) < 0) break;
+  }
+  ::close(input[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  RedirectedRun run;
+  run.exitCode = exitCodeOf(status);
+  run.output = readFile(outputPath);
+  unlink(outputPath);
   return run;
 }
 

@@ -21,8 +21,14 @@ struct SessionOptions {
   std::vector<std::string> extraEnvironment;  // "NAME=value"
   std::optional<std::string> stdoutFile;      // standard output to this file
   std::optional<std::string> stdinFile;       // standard input from this file
-  // The command that runs the program (e.g. under an emulator); empty: the
-  // program itself.
+  bool closeStdout = false;                   // standard output closed, as `>&-` leaves it
+  // Run as an interactive shell runs a job: the program in a process group
+  // of its own in the terminal's foreground, so that a stop really stops
+  // it (the system never stops a process group nobody could continue).
+  bool jobControl = false;
+  std::vector<std::string> arguments;         // the command line after the program's name
+  // What runs the program (e.g. an emulator and the program it runs),
+  // before the arguments; empty: the program itself.
   std::vector<std::string> command;
 };
 
@@ -41,7 +47,20 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void send(std::string_view bytes);
+  // Draws on the terminal's screen behind the program's back, as another
+  // program would while this one is stopped.
+  void scribble(std::string_view bytes);
+  // Sends many bytes as a paste or a fast typist does, reading the program's
+  // output meanwhile (so that neither side waits on the other); false when
+  // not everything could be written in the time.
+  bool sendWhileReading(std::string_view bytes,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
   void signal(int signal);
+  // The program's state letter in /proc (R, S, T for stopped, ...).
+  char processState() const;
+  // Paints junk over the emulated screen, as if something else had drawn
+  // there: only a full repaint brings the program's screen back.
+  void scribble();
   // Closes the terminal's master side, as a closed terminal window does.
   void hangUp();
 
@@ -63,7 +82,6 @@ class EmulatedTerminal {
   std::string text(int row, int column, int length) const;
   int foreground(int row, int column) const;  // PC colour number 0-15
   int background(int row, int column) const;  // PC colour number 0-7
-  bool blink(int row, int column) const;
   int cursorRow() const;
   int cursorColumn() const;
   bool cursorVisible() const { return cursorVisible_; }
@@ -84,7 +102,8 @@ class EmulatedTerminal {
   static int onBell(void* self);
 
   int master_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;    // the program, or the stand-in shell around it
+  pid_t program_ = -1;  // the program
   std::optional<int> exitCode_;
   bool outputEnded_ = false;
   VTerm* vterm_ = nullptr;
@@ -97,6 +116,11 @@ class EmulatedTerminal {
   std::string received_;
   struct termios modeAtStart_ {};
 };
+
+// Answers a wait for any key that first drops the keys typed before it
+// (after a pause the screen does not show): sends the key again and again
+// until the program ends. Its exit code, or none when it does not end.
+std::optional<int> pressUntilExit(EmulatedTerminal& session, std::string_view key);
 
 // Whether two terminal modes agree in every flag (what raw mode changes).
 inline bool sameTerminalMode(const struct termios& a, const struct termios& b) {
@@ -111,10 +135,15 @@ struct RedirectedRun {
   std::string output;
   std::string errorOutput;
 };
-enum class StandardOutput { File, Full, Closed, BrokenPipe };
+enum class StandardOutput { File, Full, Closed, BrokenPipe, FileSizeLimited };
 RedirectedRun runRedirected(std::string_view input, std::vector<std::string> extraEnvironment = {},
                             StandardOutput standardOutput = StandardOutput::File,
-                            std::vector<std::string> command = {});
+                            const std::vector<std::string>& arguments = {},
+                            const std::vector<std::string>& command = {});
+
+// The same with standard input a pipe that its writer set to non-blocking,
+// the chunks arriving one after another with pauses between them.
+RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks);
 
 // The program's path.
 const char* programPath();

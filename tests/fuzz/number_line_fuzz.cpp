@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ReferenceLineResult actual = consoleLineResult(line, itemCount);
   switch (actual.outcome) {
-    case ReferenceLineResult::Outcome::accepted:
+    case ReferenceLineResult::Outcome::Accepted:
       if (actual.singleBits.size() != itemCount)
         fail("wrong number of values", line, describe(actual), "");
       for (std::uint32_t bits : actual.singleBits) {
@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           fail("stored a non-finite Single", line, describe(actual), "");
       }
       break;
-    case ReferenceLineResult::Outcome::rejected:
+    case ReferenceLineResult::Outcome::Rejected:
       if (actual.error != 0) fail("rejection with a stray error", line, describe(actual), "");
       break;
-    case ReferenceLineResult::Outcome::rejectedWithError:
+    case ReferenceLineResult::Outcome::RejectedWithError:
       if (actual.error != 6 && actual.error != 13)
         fail("unexpected error", line, describe(actual), "");
       break;

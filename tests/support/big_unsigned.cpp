@@ -175,14 +175,4 @@ std::strong_ordering operator<=>(const BigUnsigned& a, const BigUnsigned& b) {
   return std::strong_ordering::equal;
 }
 
-std::string BigUnsigned::toHex() const {
-  if (size_ == 0) return "0";
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = size_; i-- > 0;) {
-    for (int nibble = 7; nibble >= 0; --nibble) text += digits[(limbs_[i] >> (4 * nibble)) & 15u];
-  }
-  return text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
-}
-
 }  // namespace zb::testing

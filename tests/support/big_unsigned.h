@@ -8,7 +8,6 @@
 #include <array>
 #include <compare>
 #include <cstdint>
-#include <string>
 
 namespace zb::testing {
 
@@ -23,7 +22,6 @@ class BigUnsigned {
   bool isZero() const { return size_ == 0; }
   unsigned bitLength() const;
   bool bit(unsigned index) const;
-  bool isPowerOfTwo() const;
   // Precondition: bitLength() <= 64.
   std::uint64_t toUint64() const;
 
@@ -41,10 +39,10 @@ class BigUnsigned {
   friend bool operator==(const BigUnsigned& a, const BigUnsigned& b);
   friend std::strong_ordering operator<=>(const BigUnsigned& a, const BigUnsigned& b);
 
-  std::string toHex() const;
-
  private:
   static constexpr std::size_t capacity = 80;
+  // The division's shortcut: most divisors met are powers of two.
+  bool isPowerOfTwo() const;
   void trim();
   void resize(std::size_t size);
   std::array<std::uint32_t, capacity> limbs_{};  // least significant first

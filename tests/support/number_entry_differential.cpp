@@ -1,5 +1,6 @@
 #include "support/number_entry_differential.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -28,16 +29,16 @@ ReferenceLineResult consoleLineResult(std::string_view line, std::size_t itemCou
   ReferenceLineResult result;
   result.error = verdict.error;
   switch (verdict.outcome) {
-    case console::LineVerdict::Outcome::accepted:
+    case console::LineVerdict::Outcome::Accepted:
       for (std::size_t i = 0; i < itemCount; ++i) {
         result.singleBits.push_back(std::bit_cast<std::uint32_t>(kept[i]));
       }
       break;
-    case console::LineVerdict::Outcome::rejected:
-      result.outcome = ReferenceLineResult::Outcome::rejected;
+    case console::LineVerdict::Outcome::Rejected:
+      result.outcome = ReferenceLineResult::Outcome::Rejected;
       break;
-    case console::LineVerdict::Outcome::rejectedWithError:
-      result.outcome = ReferenceLineResult::Outcome::rejectedWithError;
+    case console::LineVerdict::Outcome::RejectedWithError:
+      result.outcome = ReferenceLineResult::Outcome::RejectedWithError;
       break;
   }
   return result;
@@ -55,8 +56,8 @@ ReferenceNumber consoleNumber(std::string_view text) {
 }
 
 std::string describe(const ReferenceLineResult& result) {
-  std::string text = result.outcome == ReferenceLineResult::Outcome::accepted ? "accepted"
-                     : result.outcome == ReferenceLineResult::Outcome::rejected
+  std::string text = result.outcome == ReferenceLineResult::Outcome::Accepted ? "accepted"
+                     : result.outcome == ReferenceLineResult::Outcome::Rejected
                          ? "rejected"
                          : "error " + std::to_string(result.error);
   char buffer[16];
@@ -74,6 +75,22 @@ std::string describe(const ReferenceNumber& number) {
                 static_cast<unsigned long long>(number.doubleBits), number.length,
                 number.integerConstant ? " integer" : "");
   return buffer;
+}
+
+std::optional<std::string> lineMismatch(const RandomLine& line) {
+  const ReferenceLineResult expected = referenceConvertLine(line.text, line.itemCount);
+  const ReferenceLineResult actual = consoleLineResult(line.text, line.itemCount);
+  if (actual == expected) return std::nullopt;
+  return "\"" + line.text + "\" (" + std::to_string(line.itemCount) + " items): console " +
+         describe(actual) + ", reference " + describe(expected);
+}
+
+std::optional<std::string> numberMismatch(std::string item) {
+  item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
+  const ReferenceNumber expected = referenceScanNumber(item);
+  const ReferenceNumber actual = consoleNumber(item);
+  if (actual == expected) return std::nullopt;
+  return "\"" + item + "\": console " + describe(actual) + ", reference " + describe(expected);
 }
 
 }  // namespace zb::testing

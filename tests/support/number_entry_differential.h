@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/random_number_text.h"
 #include "support/reference_converter.h"
 
 namespace zb::testing {
@@ -19,5 +21,12 @@ ReferenceNumber consoleNumber(std::string_view text);
 
 std::string describe(const ReferenceLineResult& result);
 std::string describe(const ReferenceNumber& number);
+
+// One comparison of the console with the exact reference, as the
+// differential drivers make it: what differs, or none.
+std::optional<std::string> lineMismatch(const RandomLine& line);
+// The item as a number (its leading blanks dropped, as the line's scan
+// does before it).
+std::optional<std::string> numberMismatch(std::string item);
 
 }  // namespace zb::testing

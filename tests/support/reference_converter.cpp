@@ -297,16 +297,16 @@ ReferenceLineResult referenceConvertLine(std::string_view line, std::size_t item
   for (std::size_t i = 0; i < itemCount; ++i) {
     skipBlanks();
     const Item item = referenceItem(line, position);
-    if (item.failed) return {ReferenceLineResult::Outcome::rejectedWithError, item.error, {}};
+    if (item.failed) return {ReferenceLineResult::Outcome::RejectedWithError, item.error, {}};
     result.singleBits.push_back(item.bits);
     position = item.end;
     skipBlanks();
     if (i + 1 < itemCount) {
       if (position >= line.size() || line[position] != ',')
-        return {ReferenceLineResult::Outcome::rejected, 0, {}};
+        return {ReferenceLineResult::Outcome::Rejected, 0, {}};
       ++position;
     } else if (position != line.size()) {
-      return {ReferenceLineResult::Outcome::rejected, 0, {}};
+      return {ReferenceLineResult::Outcome::Rejected, 0, {}};
     }
   }
   return result;

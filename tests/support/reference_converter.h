@@ -16,8 +16,8 @@ namespace zb::testing {
 // What a line gives: accepted with the bit patterns of its Singles, rejected,
 // or rejected with the run-time error a conversion raised (6 or 13).
 struct ReferenceLineResult {
-  enum class Outcome { accepted, rejected, rejectedWithError };
-  Outcome outcome = Outcome::accepted;
+  enum class Outcome { Accepted, Rejected, RejectedWithError };
+  Outcome outcome = Outcome::Accepted;
   std::uint16_t error = 0;
   std::vector<std::uint32_t> singleBits;
 

@@ -24,11 +24,11 @@ struct Expected {
   std::uint32_t bits = 0;
   ErrorCode error = 0;
 };
-constexpr Expected stores(std::uint32_t bits) { return {Outcome::accepted, bits, 0}; }
+constexpr Expected stores(std::uint32_t bits) { return {Outcome::Accepted, bits, 0}; }
 constexpr Expected stores(float value) { return stores(std::bit_cast<std::uint32_t>(value)); }
 constexpr Expected stores(int value) { return stores(static_cast<float>(value)); }
-constexpr Expected rejected{Outcome::rejected};
-constexpr Expected fails(ErrorCode error) { return {Outcome::rejectedWithError, 0, error}; }
+constexpr Expected rejected{Outcome::Rejected};
+constexpr Expected fails(ErrorCode error) { return {Outcome::RejectedWithError, 0, error}; }
 constexpr Expected overflow = fails(error::overflow);
 constexpr Expected typeMismatch = fails(error::typeMismatch);
 
@@ -43,7 +43,7 @@ void expectSingleItemLines(std::span<const LineCase> cases) {
     const LineVerdict verdict = convertLine(bytes(c.text), dialogueInputSpec, kept);
     EXPECT_EQ(verdict.outcome, c.expected.outcome) << '"' << c.text << '"';
     EXPECT_EQ(verdict.error, c.expected.error) << '"' << c.text << '"';
-    if (verdict.outcome == Outcome::accepted && c.expected.outcome == Outcome::accepted) {
+    if (verdict.outcome == Outcome::Accepted && c.expected.outcome == Outcome::Accepted) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(kept[0]), c.expected.bits)
           << '"' << c.text << "\" gave " << kept[0];
     }
@@ -240,7 +240,7 @@ TEST(ConvertLine, SingleRoundingAtBothEnds) {
 TEST(ConvertLine, ALineEndsAtAZeroByte) {
   std::array<float, 1> kept{};
   EXPECT_EQ(convertLine(bytes(std::string_view("12\0junk", 7)), dialogueInputSpec, kept).outcome,
-            Outcome::accepted);
+            Outcome::Accepted);
   EXPECT_EQ(kept[0], 12.0f);
 }
 
@@ -253,20 +253,20 @@ TEST(ConvertLine, SeveralItemsNeedCommasBetweenAndNothingAfter) {
     std::array<float, 3> values;
   };
   const Case cases[] = {
-      {"1,2,3", {Outcome::accepted, 0}, {1, 2, 3}},
-      {" 1 , -2 , &H3 ", {Outcome::accepted, 0}, {1, -2, 3}},
-      {"1,,3", {Outcome::accepted, 0}, {1, 0, 3}},
-      {"1,2", {Outcome::rejected, 0}, {}},
-      {"1 2,3", {Outcome::rejected, 0}, {}},
-      {"1,2,3,", {Outcome::rejected, 0}, {}},
-      {"1,2;3", {Outcome::rejected, 0}, {}},
-      {"1,1e40,3", {Outcome::rejectedWithError, error::overflow}, {}},
-      {"1,2,3%x", {Outcome::rejected, 0}, {}},
+      {"1,2,3", {Outcome::Accepted, 0}, {1, 2, 3}},
+      {" 1 , -2 , &H3 ", {Outcome::Accepted, 0}, {1, -2, 3}},
+      {"1,,3", {Outcome::Accepted, 0}, {1, 0, 3}},
+      {"1,2", {Outcome::Rejected, 0}, {}},
+      {"1 2,3", {Outcome::Rejected, 0}, {}},
+      {"1,2,3,", {Outcome::Rejected, 0}, {}},
+      {"1,2;3", {Outcome::Rejected, 0}, {}},
+      {"1,1e40,3", {Outcome::RejectedWithError, error::overflow}, {}},
+      {"1,2,3%x", {Outcome::Rejected, 0}, {}},
   };
   for (const Case& c : cases) {
     std::array<float, 3> kept{};
     EXPECT_EQ(convertLine(bytes(c.text), statement, kept), c.verdict) << c.text;
-    if (c.verdict.outcome == Outcome::accepted) {
+    if (c.verdict.outcome == Outcome::Accepted) {
       EXPECT_EQ(kept, c.values) << c.text;
     }
   }

@@ -222,6 +222,170 @@ TEST(Keyboard, LinuxConsoleKeys) {
              });
 }
 
+// Every key with a meaning that the decoder makes of `bytes`, pushed as far
+// as it has room, then every wait run out in turn (as a person who waits).
+std::vector<KeyMeaning> decoded(const char* term, std::string_view bytes) {
+  KeyDecoder decoder(term);
+  std::vector<KeyMeaning> keys;
+  auto take = [&](bool force) {
+    while (std::optional<KeyMeaning> meaning = meaningOf(decoder.nextKey(force))) {
+      keys.push_back(*meaning);
+      force = false;
+    }
+  };
+  for (int reads = 0; !bytes.empty(); ++reads) {
+    if (reads > 10000) throw std::runtime_error("the decoder takes no more bytes");
+    bytes.remove_prefix(decoder.push(bytes));
+    take(false);
+  }
+  for (int waits = 0; decoder.pendingWaitMilliseconds(); ++waits) {
+    if (waits > 3) throw std::runtime_error("a wait that never ends");
+    take(true);
+  }
+  return keys;
+}
+
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Sequences that no key sends, and reports and strings that are no keys:
+// dropped whole, silently (no key without meaning, which would beep), and
+// the keys typed after them read as themselves.
+TEST(Keyboard, SequencesThatAreNoKeysAreDroppedWhole) {
+  const std::string seventeen = repeated("1;", 16) + "1";
+  const std::vector<KeyCase> cases{
+      {"CSI with an intermediate byte and a cursor-key final", "\033[ A\033[ H\033[!Z\033[ P", {}},
+      {"CSI with intermediates and parameters", "\033[2 q\033[?1;2$y\033[1$p", {}},
+      {"CSI with 17 parameters", "\033[" + seventeen + "y\033[" + seventeen + "A", {}},
+      {"CSI u and ~ without their key number",
+       "\033[;2u\033[u\033[~\033[;5~\033[27~\033[27;5~\033[27;5;~",
+       {}},
+      {"a private marker before a cursor-key final", "\033[?A\033[>R\033[=H\033[<1;2;3Z", {}},
+      {"numbers longer than nine digits",
+       "\033[99999999999999999999u\033[4294967297;5A\033[1;1234567890~",
+       {}},
+      {"terminal reports",
+       "\033[24;80R\033[?24;80R\033[?1;2c\033[>41;354;0c\033[0n\033[I\033[O",
+       {}},
+      {"mouse reports, also the old form with three raw bytes",
+       "\033[<0;10;5M\033[<0;10;5m\033[32;10;5M\033[M !!\033[M\033[A",
+       {}},
+      {"strings to BEL and to ST",
+       "\033]11;rgb:0000/0000/0000\a\033P1$r0;1m\033\\\033_Gi=1;OK\033\\\033^pm\033\\\033Xsos\033\\",
+       {}},
+      {"a string with control bytes in it", "\033]0;a\rb\tc\x03\a", {}},
+      {"8-bit strings", "\x9d" "0;title\x9c\x90" "data\x9c", {}},
+      {"sequences cancelled by CAN and SUB", "\033[1;\x18\033]abc\x1a\033[\x1a\033O\x18", {}},
+      {"an over-long CSI", "\033[" + repeated("1;", 3000) + "A", {}},
+      {"an over-long SS3", "\033O" + repeated("5", 3000) + "A", {}},
+  };
+  for (const char* term : {"xterm-256color", "rxvt", "linux", static_cast<const char*>(nullptr)}) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " with TERM=" + (term ? term : "(none)"));
+      std::vector<KeyMeaning> expected = c.expected;
+      expected.push_back(character('2'));
+      expected.push_back(editCode(0x0D));
+      EXPECT_EQ(decoded(term, c.bytes + "2\r"), expected);
+    }
+  }
+}
+
+TEST(Keyboard, ABrokenSequenceEndsAtTheFirstByteThatCannotContinueIt) {
+  expectKeys("xterm-256color",
+             {
+                 {"Enter inside a CSI", "\033[1\r", {editCode(0x0D)}},
+                 {"Ctrl-C inside a CSI", "\033[1;\x03", {editCode(0x03)}},
+                 {"a key after an unfinished CSI", "\033[5;\033[A", {editCode(0x1E)}},
+                 {"a key after an unfinished string", "\033]0;title\033[D", {editCode(0x1D)}},
+                 {"Esc after an unfinished string", "\033]0;title\033", {editCode(0x15)}},
+                 {"Esc after an unfinished string of 5000 bytes",
+                  "\033]" + std::string(5000, 'x') + "\033",
+                  {editCode(0x15)}},
+                 {"UTF-8 text inside a CSI", "\033[1\xC3\x84", {character(0x8E)}},
+                 {"an 8-bit CSI", "\x9b" "1;5D\x9b" "A", {editCode(0x02), editCode(0x1E)}},
+             });
+}
+
+TEST(Keyboard, EscapeWithOneByteIsStillAnAltKeyAfterTheWait) {
+  // Alt-O and Alt-P have a scan code that means nothing (a beep); Alt with
+  // [, ] and Esc has none (ignored). The keys after them are not swallowed.
+  for (auto [bytes, altKey] :
+       {std::tuple{"\033O", std::optional(withoutMeaning())},
+        std::tuple{"\033P", std::optional(withoutMeaning())},
+        std::tuple{"\033[", std::optional<KeyMeaning>()},
+        std::tuple{"\033]", std::optional<KeyMeaning>()},
+        std::tuple{"\033\033", std::optional<KeyMeaning>()}}) {
+    SCOPED_TRACE(bytes);
+    KeyDecoder decoder("xterm-256color");
+    decoder.push(bytes);
+    EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+    ASSERT_TRUE(decoder.pendingWaitMilliseconds().has_value());
+    EXPECT_EQ(meaningOf(decoder.nextKey(true)), altKey);
+    decoder.push("2\r");
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), editCode(0x0D));
+    EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+  }
+}
+
+TEST(Keyboard, ASequenceStillUnfinishedAfterTheWaitIsDropped) {
+  for (const char* bytes : {"\033[1;", "\033[?", "\033O5", "\x9b", "\033\033[1"}) {
+    SCOPED_TRACE(bytes);
+    KeyDecoder decoder("xterm-256color");
+    decoder.push(bytes);
+    EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+    ASSERT_TRUE(decoder.pendingWaitMilliseconds().has_value());
+    EXPECT_EQ(decoder.nextKey(true), std::nullopt);
+    EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+    decoder.push("2");
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
+  }
+}
+
+TEST(Keyboard, AStringStillOpenIsDroppedAfterTheQuietTime) {
+  KeyDecoder decoder("xterm-256color");
+  decoder.push("\033");
+  std::optional<int> keyWait = decoder.pendingWaitMilliseconds();
+  ASSERT_TRUE(keyWait.has_value());
+  decoder.nextKey(true);
+
+  decoder.push("\033]0;a title that never ends");
+  EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+  std::optional<int> quietTime = decoder.pendingWaitMilliseconds();
+  ASSERT_TRUE(quietTime.has_value());
+  EXPECT_GT(*quietTime, *keyWait) << "a string may pause longer than a key's bytes";
+  decoder.push("x\r");  // still part of the string
+  EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+  EXPECT_EQ(decoder.nextKey(true), std::nullopt);  // the quiet time has run out
+  EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+  decoder.push("2");
+  EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
+}
+
+TEST(Keyboard, TheDecoderAlwaysTakesMoreBytes) {
+  // Unterminated strings and sequences far longer than the decoder's
+  // buffer, in reads of every size, without keys taken in between.
+  for (std::string start : {"\033]", "\033P", "\033[", "\x9d"}) {
+    SCOPED_TRACE(start);
+    KeyDecoder decoder("xterm-256color");
+    std::string paste = start + repeated("1;", 20000);
+    std::string_view rest = paste;
+    for (std::size_t size = 1; !rest.empty(); size = size * 2 % 9973) {
+      ASSERT_GT(decoder.push(rest.substr(0, size)), 0u);
+      rest.remove_prefix(std::min(size, rest.size()));
+    }
+    decoder.push("\033");
+    EXPECT_EQ(decoder.nextKey(false), std::nullopt);
+    EXPECT_EQ(meaningOf(decoder.nextKey(true)), editCode(0x15));
+    decoder.push("2\r");
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
+    EXPECT_EQ(meaningOf(decoder.nextKey(false)), editCode(0x0D));
+  }
+}
+
 TEST(Keyboard, LoneEscapeIsEraseLineOnlyAfterTheWait) {
   Pipe pipe;
   Keyboard keyboard(pipe.readEnd(), "xterm-256color");
@@ -283,6 +447,20 @@ TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {
   EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('a'));
   EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('b'));
   EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+}
+
+TEST(Keyboard, NothingToReadOnANonBlockingTerminalIsNotItsEnd) {
+  Pipe pipe;
+  ASSERT_EQ(fcntl(pipe.readEnd(), F_SETFL, fcntl(pipe.readEnd(), F_GETFL) | O_NONBLOCK), 0);
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  EXPECT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(keyboard.nextKey(false), std::nullopt);
+  pipe.send("a");
+  EXPECT_TRUE(keyboard.readAvailable());
+  EXPECT_EQ(meaningOf(keyboard.nextKey(false)), character('a'));
+  EXPECT_TRUE(keyboard.readAvailable());
+  pipe.closeWriteEnd();
+  EXPECT_FALSE(keyboard.readAvailable());
 }
 
 TEST(Keyboard, DiscardDropsBufferedKeysAndWhatTheTerminalSentMeanwhile) {

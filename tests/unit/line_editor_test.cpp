@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/key_meaning.h"
 #include "console/line_editor.h"
@@ -176,17 +177,22 @@ TEST_F(LineEditorTest, EscBlanksTheTextAndReturnsToTheFirstColumnAfterThePrompt)
 }
 
 TEST_F(LineEditorTest, KeysWithoutMeaningBeepAndFunctionKeysAreSilent) {
+  std::vector<int> bellsBeforeEachKey;
+  fake.onReadKey = [&] { bellsBeforeEachKey.push_back(fake.bells); };
   press(key::up);
   press(key::down);
   press(key::extended(scan::pageUp));
   press(key::extended(scan::altA));
   press(key::control('G'));
-  EXPECT_EQ(fake.bells, 0);
   for (std::uint8_t f = scan::f1; f <= scan::f10; ++f) press(key::extended(f));
   press(key::extended(scan::f11));
   press(key::extended(scan::f12));
   press(key::enter);
   EXPECT_EQ(read(), "");
+  // One bell for each of the first five keys, as it is read; none after.
+  std::vector<int> expected{0, 1, 2, 3, 4};
+  expected.resize(5 + 12 + 1, 5);
+  EXPECT_EQ(bellsBeforeEachKey, expected);
   EXPECT_EQ(fake.bells, 5);
 }
 

@@ -90,5 +90,42 @@ TEST_F(NumberEntryTest, BreakStoresNothing) {
   EXPECT_EQ(fake.exitCode, 130);
 }
 
+// Where the prompt, the typed line and its line end go for each pair of
+// standard handles.
+TEST(TypedLine, ScreenAndStandardOutputForEachRedirection) {
+  struct Case {
+    bool inputRedirected, outputRedirected;
+    std::string output, row9;
+    std::pair<int, int> cursorAfter;
+  };
+  const std::string shownPrompt = std::string(prompt) + "15";
+  const Case cases[] = {
+      {false, false, "", shownPrompt, {10, 1}},
+      {true, false, "", shownPrompt, {10, 1}},
+      {false, true, shownPrompt + "\r\n", "15", {10, 1}},  // the typing, on the screen
+      {true, true, shownPrompt + "\r\n", "", {9, 1}},      // nobody types: nothing shown
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    attachForTest(fake, c.inputRedirected, c.outputRedirected);
+    resetLineEditorForTest();
+    clearScreen();
+    moveCursor(9, 1);
+    if (c.inputRedirected) {
+      for (char byte : std::string_view("1x\b5\r")) fake.inputBytes.push_back(static_cast<std::uint8_t>(byte));
+    } else {
+      fake.typeText("1x\b5\r");
+    }
+    float variable = 0;
+    inputNumber(prompt, variable);
+    const std::string row9 = fake.rowText(9);
+    const auto where = std::to_string(c.inputRedirected) + std::to_string(c.outputRedirected);
+    EXPECT_EQ(variable, 15.0f) << where;
+    EXPECT_EQ(fake.output, c.output) << where;
+    EXPECT_EQ(row9.substr(0, row9.find_last_not_of(' ') + 1), c.row9) << where;
+    EXPECT_EQ(std::make_pair(screenState().row, screenState().column), c.cursorAfter) << where;
+  }
+}
+
 }  // namespace
 }  // namespace zb::console

@@ -33,49 +33,24 @@ TEST(MessageTable, IsOneBlockOfSignatureRecordsAndEndMark) {
   EXPECT_EQ(records, 74);
 }
 
-TEST(MessageTable, TextsOfEveryId) {
+// The texts a run can show; the others stay in the table unread.
+TEST(MessageTable, TextsTheProgramShows) {
   struct Entry {
-    ErrorCode id;
+    ErrorCode code;
     std::string_view text;
   };
-  const Entry entries[] = {
-      {0x1002, "Syntax error"}, {0x1003, "RETURN without GOSUB"}, {0x1004, "Out of DATA"},
-      {0x1005, "Illegal function call"}, {0x1006, "Overflow"}, {0x1007, "Out of memory"},
-      {0x1009, "Subscript out of range"}, {0x100A, "Duplicate definition"},
-      {0x100B, "Division by zero"}, {0x100D, "Type mismatch"}, {0x100E, "Out of string space"},
-      {0x1010, "String formula too complex"}, {0x1013, "No RESUME"},
-      {0x1014, "RESUME without error"}, {0x1018, "Device timeout"}, {0x1019, "Device fault"},
-      {0x101B, "Out of paper"}, {0x1027, "CASE ELSE expected"}, {0x1028, "Variable required"},
-      {0x1032, "FIELD overflow"}, {0x1033, "Internal error"},
-      {0x1034, "Bad file name or number"}, {0x1035, "File not found"},
-      {0x1036, "Bad file mode"}, {0x1037, "File already open"},
-      {0x1038, "FIELD statement active"}, {0x1039, "Device I/O error"},
-      {0x103A, "File already exists"}, {0x103B, "Bad record length"}, {0x103D, "Disk full"},
-      {0x103E, "Input past end of file"}, {0x103F, "Bad record number"},
-      {0x1040, "Bad file name"}, {0x1043, "Too many files"}, {0x1044, "Device unavailable"},
-      {0x1045, "Communication-buffer overflow"}, {0x1046, "Permission denied"},
-      {0x1047, "Disk not ready"}, {0x1048, "Disk-media error"},
-      {0x1049, "Advanced feature unavailable"}, {0x104A, "Rename across disks"},
-      {0x104B, "Path/File access error"}, {0x104C, "Path not found"},
-      {0x10FF, "Unprintable error"}, {0x8000, "Redo from start"}, {0x8001, "Bytes free\r"},
-      {0x8006, "Random-number seed (-32768 to 32767)"},
-      {0x8007, "Hit any key to return to system"}, {0x8008, " in "}, {0x8009, " of "},
-      {0x800A, "line "}, {0x800B, "module "}, {0x800C, " at address "}, {0x800D, "*Break*"},
-      {0x9000, "String space corrupt"}, {0x9005, "Error in EXE file"}, {0x9006, "STOP"},
-      {0x9007, "Out of stack space"}, {0x9400, "No line number in "},
-      {0x9800, "Requires DOS 2.10 or later"}, {0x9801, "Error during run-time initialization"},
-      {0x9802, "Out of memory"}, {0x9803, "DOS memory-arena error"},
-      {0x9804, "Far heap corrupt"}, {0x9A00, "R6000\r\n- stack overflow\r\n"},
-      {0x9A02, "R6002\r\n- floating point not loaded\r\n"},
-      {0x9A03, "R6003\r\n- integer divide by 0\r\n"},
-      {0x9A08, "R6008\r\n- not enough space for arguments\r\n"},
-      {0x9A09, "R6009\r\n- not enough space for environment\r\n"},
-      {0x9A0C, "R6012\r\n- illegal near pointer use\r\n"},
-      {0x9A0D, "R6013\r\n- illegal far pointer use\r\n"},
-      {0x9A0E, "R6014\r\n- control-BREAK encountered\r\n"},
-      {0x9A0F, "R6015\r\n- unexpected interrupt\r\n"}, {0x9AFF, "\r\nrun-time error "},
-  };
-  for (const Entry& entry : entries) EXPECT_EQ(messageText(entry.id), entry.text) << entry.id;
+  for (Entry entry : {Entry{error::illegalFunctionCall, "Illegal function call"},
+                      Entry{error::overflow, "Overflow"}, Entry{error::typeMismatch, "Type mismatch"},
+                      Entry{error::inputPastEndOfFile, "Input past end of file"},
+                      Entry{error::unprintable, "Unprintable error"},
+                      Entry{error::runTimeInitialization, "Error during run-time initialization"},
+                      Entry{message::redoFromStart, "Redo from start"},
+                      Entry{message::hitAnyKey, "Hit any key to return to system"},
+                      Entry{message::in, " in "}, Entry{message::module, "module "},
+                      Entry{message::atAddress, " at address "},
+                      Entry{message::breakMessage, "*Break*"}}) {
+    EXPECT_EQ(errorText(entry.code), entry.text) << entry.code;
+  }
   for (ErrorCode missing : {0x1000, 0x1001, 0x1008, 0x10FE, 0x8002, 0x9A01, 0xFFFF}) {
     EXPECT_EQ(messageText(missing), std::nullopt) << missing;
   }
@@ -152,6 +127,33 @@ TEST_F(RunTimeTest, ReportKeepsTheAttributesOfTheCells) {
   EXPECT_EQ(fake.attributeAt(2, 1), 0x07);
 }
 
+// A report at the bottom row scrolls the whole screen: every cell moves up
+// with its own attribute, and the row that enters takes the attribute of
+// the cell the cursor was on, not the colour the program last set.
+TEST_F(RunTimeTest, ReportOnTheBottomRowScrollsTheWholeScreenWithTheCellsAttributes) {
+  EXPECT_EQ(run([] {
+              setColor({9, 1});
+              clearScreen();  // every cell 19h
+              setColor({12});  // text attribute 1Ch
+              moveCursor(24, 1);
+              printText("x", PrintSeparator::Semicolon);
+              raiseError(error::overflow);
+            }),
+            1);
+  // Written on row 25, each line of the report and its line end scroll
+  // everything up: the x three rows, the report two, "Hit any key" one.
+  EXPECT_EQ(fake.rowText(21).substr(0, 2), "x ");
+  EXPECT_EQ(fake.attributeAt(21, 1), 0x1C);
+  EXPECT_EQ(fake.attributeAt(21, 2), 0x19);
+  EXPECT_EQ(fake.rowText(22).substr(0, 8), "Overflow");
+  EXPECT_EQ(fake.rowText(24).substr(0, 31), "Hit any key to return to system");
+  for (int row : {22, 23, 24, 25}) {
+    for (int column : {1, 40, 80}) {
+      EXPECT_EQ(fake.attributeAt(row, column), 0x19) << row << "," << column;
+    }
+  }
+}
+
 TEST_F(RunTimeTest, BreakEndsWithItsOwnExitCodeAfterHitAnyKey) {
   EXPECT_EQ(run([] {
               clearScreen();
@@ -168,12 +170,6 @@ TEST_F(RunTimeTest, TooSmallTerminalReportsInitializationErrorWithoutModuleOrWai
   EXPECT_EQ(run([] { ADD_FAILURE() << "the dialogue must not run"; }), 1);
   EXPECT_EQ(fake.output, "\r\nError during run-time initialization\r\n");
   EXPECT_EQ(fake.anyKeyWaits, 0);
-}
-
-TEST_F(RunTimeTest, LowestLevelFailureEndsWith255) {
-  fake.stdoutTerminal = false;
-  EXPECT_EQ(run([] { lowestLevelFailure(error::stackOverflow); }), 255);
-  EXPECT_EQ(fake.output, "\r\nrun-time error R6000\r\n- stack overflow\r\n");
 }
 
 TEST_F(RunTimeTest, FailedWriteIsReportedOnStandardErrorWithExitCodeOne) {

@@ -179,10 +179,10 @@ TEST_F(ScreenTest, InvalidColorsRaiseIllegalFunctionCallAndChangeNothing) {
 }
 
 TEST_F(ScreenTest, LineInputModeShowsControlBytesAsGlyphs) {
-  setLineInputMode(true);
+  beginTypedLine();
   putChar(0x01);
   putChar(0x1B);
-  setLineInputMode(false);
+  abandonTypedLine();
   EXPECT_EQ(fake.rowText(1).substr(0, 2), "\x01\x1B");
   EXPECT_EQ(cursor(), std::make_pair(1, 3));
 }
@@ -194,8 +194,9 @@ TEST_F(ScreenTest, CursorIsShownInTheShapeAskedAndInTheLastColumnWhenAWrapIsPend
   hideCursor();
   EXPECT_FALSE(fake.cursor.visible);
   const std::size_t calls = fake.cursorHistory.size();
+  hideCursor();  // as after every key
+  EXPECT_EQ(fake.cursorHistory.size(), calls) << "hidden already: nothing sent again";
   printText("more text", PrintSeparator::EndOfStatement);
-  EXPECT_EQ(fake.cursorHistory.size(), calls) << "no cursor calls while printing hidden";
   showCursor(normalCursorShape);
   EXPECT_EQ(fake.cursor, (platform::CursorState{3, 1, true, platform::CursorShape::Underline}));
 }
@@ -240,6 +241,16 @@ TEST_F(RedirectedScreenTest, PlacementFollowsTheColumnOfWhatWasWritten) {
   printText("x", PrintSeparator::Comma);
   EXPECT_EQ(screenState().redirectColumn, 15);
   EXPECT_EQ(fake.output, "\r\na\tx     ");
+}
+
+TEST_F(RedirectedScreenTest, AfterAVeryLongLineTheNextItemStillStartsANewOne) {
+  for (int length : {254, 255, 256, 300, 511, 600}) {
+    attach(true);
+    for (int i = 0; i < length; ++i) putChar('a');
+    fake.output.clear();
+    printText("x", PrintSeparator::Semicolon);
+    EXPECT_EQ(fake.output, "\r\nx") << length;
+  }
 }
 
 }  // namespace

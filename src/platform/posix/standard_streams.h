@@ -21,7 +21,6 @@ class OutputBuffer {
   // False once a write has failed; nothing is written after that.
   bool write(std::span<const std::uint8_t> bytes);
   bool flush();
-  bool failed() const { return failed_; }
   std::string failure() const;
 
  private:

@@ -4,9 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "platform/posix/terminal_session.h"
@@ -18,10 +20,18 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       output_(STDOUT_FILENO) {
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
-  if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open(inputIsTerminal_);
+  // A closed pipe and a file grown to its size limit come back as the write
+  // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
+  // Everything that can fail is built before the terminal is touched.
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+    try {
+      keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+    } catch (const std::exception&) {
+      keyboardFailed_ = true;
+    }
   }
 }
 
@@ -32,14 +42,21 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
+  if (keyboardFailed_) return false;
   const Geometry size = terminal_session::size();
   std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
   if (!fitting) return false;
   geometry = *fitting;
   video_.setGeometry(geometry);
   measureTerminal(size);
+  terminal_session::begin(inputIsTerminal_);
   screenShown_ = true;
-  renderer_.invalidate();
+  // A line feed only moves down while the terminal does not post-process
+  // output (raw mode turns that off; it stays on when only standard output
+  // is the terminal).
+  struct termios mode {};
+  const bool postProcessed = tcgetattr(ttyFd_, &mode) != 0 || (mode.c_oflag & OPOST) != 0;
+  renderer_ = Renderer(capabilitiesOfTerminal(std::getenv("TERM")), !postProcessed);
   return true;
 }
 
@@ -48,7 +65,7 @@ void TerminalPlatform::measureTerminal(Geometry size) {
   terminalSize_ = size.width > 0 && size.height > 0 ? size : video_.geometry();
 }
 
-void TerminalPlatform::presentFrame() {
+void TerminalPlatform::presentFrame(bool last) {
   if (!screenShown_) return;
   if (terminal_session::takeRepaintRequest()) {
     measureTerminal(terminal_session::size());  // a resize, or whatever happened while stopped
@@ -59,7 +76,8 @@ void TerminalPlatform::presentFrame() {
     frame_ += '\a';
     bellPending_ = false;
   }
-  renderer_.render(video_, cursor_, terminalSize_, frame_);
+  renderer_.render(video_, cursor_, terminalSize_, frame_, last);
+  video_.takeScrolls();
   if (frame_.empty()) return;
   terminal_session::noteDrawn();
   if (!writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
@@ -67,16 +85,22 @@ void TerminalPlatform::presentFrame() {
 
 bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
   for (;;) {
-    struct pollfd descriptor {ttyFd_, POLLIN, 0};
-    int ready = ::poll(&descriptor, 1, timeoutMilliseconds.value_or(-1));
-    if (ready < 0) {
-      if (errno != EINTR) terminalGone();
+    if (!waitUntilReadable(ttyFd_, timeoutMilliseconds)) return false;
+    if (!keyboard_->readAvailable()) terminalGone();
+    return true;
+  }
+}
+
+bool TerminalPlatform::waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds) {
+  for (;;) {
+    std::array<pollfd, 2> descriptors{{{fd, POLLIN, 0}, {terminal_session::repaintRequestFd(), POLLIN, 0}}};
+    const int ready = ::poll(descriptors.data(), descriptors.size(), timeoutMilliseconds.value_or(-1));
+    if (ready < 0 && errno != EINTR) terminalGone();
+    if (ready < 0 || descriptors[1].revents != 0) {
       presentFrame();  // a resize or a resume asks for a full repaint
       continue;
     }
-    if (ready == 0) return false;
-    if (!keyboard_->readAvailable()) terminalGone();
-    return true;
+    return ready > 0;
   }
 }
 
@@ -127,14 +151,16 @@ void TerminalPlatform::waitForAnyKey() {
 
 int TerminalPlatform::readInputByte() {
   presentFrame();  // the reader may wait for a person who should see the screen
+  // Meanwhile the screen is kept up to date on the terminal.
+  if (screenShown_) waitUntilReadable(STDIN_FILENO, std::nullopt);
   return readStandardInputByte();
 }
 
 void TerminalPlatform::writeErrorLine(std::string_view line) {
-  std::string text(line);
-  // A terminal in raw mode does not turn a line feed into a line end.
-  text += isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n";
-  writeAllTo(STDERR_FILENO, text.data(), text.size());
+  // Kept until the end: written now, it would be painted over by the last
+  // frame and never seen.
+  errorLines_ += line;
+  errorLines_ += '\n';
 }
 
 void TerminalPlatform::pause(std::chrono::milliseconds duration) {
@@ -143,16 +169,26 @@ void TerminalPlatform::pause(std::chrono::milliseconds duration) {
 }
 
 void TerminalPlatform::exitProcess(int code) {
-  presentFrame();
-  terminal_session::restore();
-  output_.flush();
+  presentFrame(true);
+  endRun();
   _exit(code);
 }
 
 void TerminalPlatform::terminalGone() {
-  terminal_session::restore();
-  output_.flush();
+  endRun();
   _exit(128 + SIGHUP);
+}
+
+void TerminalPlatform::endRun() {
+  // Flushed while a signal can still end the process: a reader that never
+  // reads must not make it unkillable.
+  output_.flush();
+  terminal_session::end();
+  if (errorLines_.empty()) return;
+  // On the terminal the lines start on a row of their own, below what the
+  // program left there; the terminal's own mode makes the line ends.
+  if (screenShown_ && isatty(STDERR_FILENO) == 1 && cursor_.column > 1) writeAllTo(STDERR_FILENO, "\n", 1);
+  writeAllTo(STDERR_FILENO, errorLines_.data(), errorLines_.size());
 }
 
 }  // namespace zb::platform

@@ -42,15 +42,22 @@ class TerminalPlatform final : public Platform {
   [[noreturn]] void exitProcess(int code) override;
 
  private:
-  // Shows what changed since the last time, in one write.
-  void presentFrame();
+  // Shows what changed since the last time, in one write. The last frame
+  // leaves the cursor's shape and visibility to the restore that follows.
+  void presentFrame(bool last = false);
   // The terminal's size, which clips what is drawn; asked again only when
   // the terminal says it changed.
   void measureTerminal(Geometry size);
   // Waits until the terminal has sent something or a partial key sequence
   // times out; handles repaint requests meanwhile. False on a time-out.
   bool waitForInput(std::optional<int> timeoutMilliseconds);
+  // Waits until fd is readable (true) or the time runs out (false),
+  // repainting whenever the terminal asks for it meanwhile.
+  bool waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds);
   [[noreturn]] void terminalGone();
+  // Gives back the terminal and says what is still to be said, just
+  // before the process ends.
+  void endRun();
 
   const char* const* environment_;
   bool inputIsTerminal_;
@@ -58,6 +65,8 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   std::unique_ptr<Keyboard> keyboard_;
+  bool keyboardFailed_ = false;  // the decoder could not be built: the screen cannot open
+  std::string errorLines_;       // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
   VideoMemory video_;
   CursorState cursor_;

@@ -6,10 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 
 #include "platform/posix/renderer.h"
+#include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
 
@@ -21,23 +22,28 @@ namespace {
 int ttyFd = -1;
 bool rawMode = false;
 struct termios savedMode;
-volatile std::sig_atomic_t restored = 0;
-volatile std::sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
-volatile std::sig_atomic_t repaintRequested = 0;
+sigset_t handledSignals;  // every signal with a handler below
+volatile sig_atomic_t restored = 0;
+volatile sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
+volatile sig_atomic_t repaintRequested = 0;
+int repaintPipe[2] = {-1, -1};  // a byte in it while a request waits
 
+// Signals that end the run with exit code 128 + n once the terminal is back.
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-void writeAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
+// The other signals whose default action ends the process, some with a
+// core dump: the terminal is given back, then the signal takes its course,
+// so that the process still dies by it.
+constexpr int fatalSignals[] = {
+    SIGSEGV, SIGBUS, SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
+    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 void setRawMode() {
   struct termios raw = savedMode;
@@ -53,64 +59,130 @@ void setRawMode() {
   tcsetattr(ttyFd, TCSANOW, &raw);
 }
 
-void onEndingSignal(int signal) {
-  restore();
-  _exit(128 + signal);
+// The terminal as the program found it. Runs with the handled signals held
+// off (in a handler they are blocked already): a signal taken half-way
+// would find the work marked done and leave the terminal raw.
+void giveBack() {
+  if (restored || ttyFd < 0) return;
+  if (drawn) writeAllTo(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
+  if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
+  restored = 1;
 }
 
-void onResize(int) { repaintRequested = 1; }
+void requestRepaint() {
+  repaintRequested = 1;
+  if (repaintPipe[1] >= 0) {
+    // Full already when the last request is still waiting: nothing lost.
+    [[maybe_unused]] ssize_t written = ::write(repaintPipe[1], "!", 1);
+  }
+}
 
 // Whoever had the terminal while the program was stopped may have changed
 // its mode and its content.
-void onContinue(int) {
-  int savedErrno = errno;
+void takeBack() {
   if (rawMode) setRawMode();
   restored = 0;
-  repaintRequested = 1;
+  requestRepaint();
+}
+
+void setAction(int signal, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_mask = handledSignals;
+  action.sa_flags = flags;
+  action.sa_handler = handler;
+  sigaction(signal, &action, nullptr);
+}
+
+void onEndingSignal(int signal) {
+  giveBack();
+  _exit(128 + signal);
+}
+
+void onFatalSignal(int signal) {
+  giveBack();
+  setAction(signal, SIG_DFL);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, signal);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  raise(signal);
+  // A fault comes back when the handler returns, now with the default action.
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  requestRepaint();
   errno = savedErrno;
 }
 
-void onStopSignal(int);
-
-void setStopHandler(void (*handler)(int)) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  sigaction(SIGTSTP, &action, nullptr);
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeBack();
+  errno = savedErrno;
 }
 
 // Ctrl-Z cannot come from the keyboard in raw mode, but a stop from
 // outside must not leave the shell a raw terminal.
 void onStopSignal(int) {
-  int savedErrno = errno;
-  restore();
-  setStopHandler(SIG_DFL);
+  const int savedErrno = errno;
+  giveBack();
+  // Stop by the default action. The handler runs with the signal blocked:
+  // raised so, it would stay pending and be taken again as soon as the
+  // handler returned, for ever.
+  setAction(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
-  // Continued here, after the SIGCONT handler.
-  setStopHandler(onStopSignal);
+  // Here after SIGCONT, or at once where the system refuses the stop (a
+  // process group with no shell to continue it is never stopped).
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  setAction(SIGTSTP, onStopSignal);
+  takeBack();
   errno = savedErrno;
 }
 
 void installHandlers() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  for (int signal : endingSignals) sigaddset(&action.sa_mask, signal);
-  action.sa_handler = onEndingSignal;
-  for (int signal : endingSignals) sigaction(signal, &action, nullptr);
+  sigemptyset(&handledSignals);
+  for (int signal : endingSignals) sigaddset(&handledSignals, signal);
+  for (int signal : fatalSignals) sigaddset(&handledSignals, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&handledSignals, signal);
+  for (int signal : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&handledSignals, signal);
 
-  action.sa_flags = SA_RESTART;
-  action.sa_handler = onResize;
-  sigaction(SIGWINCH, &action, nullptr);
-  action.sa_handler = onContinue;
-  sigaction(SIGCONT, &action, nullptr);
+  for (int signal : endingSignals) setAction(signal, onEndingSignal);
+  for (int signal : fatalSignals) setAction(signal, onFatalSignal);
+  // Real-time signals end a process too when nobody handles them.
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) setAction(signal, onFatalSignal);
+  setAction(SIGWINCH, onResize, SA_RESTART);
+  setAction(SIGCONT, onContinue, SA_RESTART);
+  setAction(SIGTSTP, onStopSignal);
+}
 
-  setStopHandler(onStopSignal);
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
+// Holds off the handled signals for one piece of work.
+class SignalsHeld {
+ public:
+  SignalsHeld() { sigprocmask(SIG_BLOCK, &handledSignals, &previous_); }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Moves a new descriptor above the standard handles, so that a closed
+// standard handle stays closed instead of becoming ours.
+int aboveStandardHandles(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return high;
 }
 
 }  // namespace
 
-int open(bool rawInput) {
+int open() {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
@@ -120,20 +192,23 @@ int open(bool rawInput) {
       }
     }
   }
-  if (fd < 0) return -1;
-  if (fd <= STDERR_FILENO) {
-    int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    fd = high;
-    if (fd < 0) return -1;
+  ttyFd = aboveStandardHandles(fd);
+  return ttyFd;
+}
+
+void begin(bool rawInput) {
+  if (ttyFd < 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    repaintPipe[0] = aboveStandardHandles(ends[0]);
+    repaintPipe[1] = aboveStandardHandles(ends[1]);
   }
-  ttyFd = fd;
+  installHandlers();
+  SignalsHeld held;
   if (rawInput && tcgetattr(ttyFd, &savedMode) == 0) {
     rawMode = true;
     setRawMode();
   }
-  installHandlers();
-  return ttyFd;
 }
 
 Geometry size() {
@@ -143,19 +218,32 @@ Geometry size() {
 }
 
 void restore() {
-  if (restored || ttyFd < 0) return;
-  restored = 1;
-  if (drawn) writeAll(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
-  if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
+  SignalsHeld held;
+  giveBack();
+}
+
+void end() {
+  // Held off for good: the process ends next.
+  sigprocmask(SIG_BLOCK, &handledSignals, nullptr);
+  giveBack();
 }
 
 void noteDrawn() { drawn = 1; }
 
 bool takeRepaintRequest() {
-  if (!repaintRequested) return false;
-  repaintRequested = 0;
-  return true;
+  // The pipe is emptied first: a request that comes meanwhile leaves its
+  // byte, and so at worst one repaint more, never one lost.
+  bool requested = false;
+  char drained[64];
+  while (repaintPipe[0] >= 0 && ::read(repaintPipe[0], drained, sizeof drained) > 0) requested = true;
+  if (repaintRequested) {
+    repaintRequested = 0;
+    requested = true;
+  }
+  return requested;
 }
+
+int repaintRequestFd() { return repaintPipe[0]; }
 
 }  // namespace terminal_session
 

@@ -12,25 +12,38 @@ namespace zb::platform {
 
 namespace terminal_session {
 
-// Opens the controlling terminal (on a descriptor above 2, so that a closed
-// standard handle stays closed) and installs the signal handlers. With
-// rawInput the terminal is switched to raw mode. Returns the descriptor, or
-// -1 when there is no terminal.
-int open(bool rawInput);
+// Opens the controlling terminal on a descriptor above 2 (so that a closed
+// standard handle stays closed). Changes nothing on the terminal. Returns
+// the descriptor, or -1 when there is no terminal.
+int open();
+
+// Takes the terminal for the run, once everything that can fail has been
+// built: installs the signal handlers and, with rawInput, switches the
+// terminal to raw mode.
+void begin(bool rawInput);
 
 // The terminal's size in columns and rows (0 when not known).
 Geometry size();
 
 // Gives back the terminal: colours, cursor shape and visibility, mode.
-// Async-signal-safe; does nothing the second time.
+// Async-signal-safe; the signals handled here are held off while it runs,
+// so none can cut it short. Does nothing the second time.
 void restore();
+
+// The last restore before the process ends: afterwards no signal can take
+// the terminal again (a resume would set raw mode).
+void end();
 
 // The program has drawn on the terminal: its colours and cursor are to be
 // given back.
 void noteDrawn();
 
-// Set by SIGWINCH and SIGCONT: the terminal has to be painted again.
+// Set by SIGWINCH and after a stop: the terminal has to be painted again.
 bool takeRepaintRequest();
+
+// Readable while a repaint request waits: polled beside the input, so that
+// a request made just before a wait is not left until the next key.
+int repaintRequestFd();
 
 }  // namespace terminal_session
 

@@ -55,7 +55,7 @@ TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
   requireWindowsBuild();
   for (const Case& c : cases) {
     const RedirectedRun linux = runRedirected(c.input, c.environment, c.output);
-    const RedirectedRun windows = runRedirected(c.input, c.environment, c.output, underWine());
+    const RedirectedRun windows = runRedirected(c.input, c.environment, c.output, {}, underWine());
     EXPECT_EQ(windows.exitCode, linux.exitCode) << c.input;
     EXPECT_EQ(windows.output, linux.output) << c.input;
     EXPECT_EQ(windows.errorOutput, withWindowsLineEnds(linux.errorOutput)) << c.input;
@@ -65,7 +65,7 @@ TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
 TEST(RedirectedUnderWine, No87NameInAnyCase) {
   requireWindowsBuild();
   for (const char* entry : {"NO87=   no coprocessor", "no87=   no coprocessor", "No87=   no coprocessor"}) {
-    const RedirectedRun run = runRedirected("\n\n\n\n", {entry}, StandardOutput::File, underWine());
+    const RedirectedRun run = runRedirected("\n\n\n\n", {entry}, StandardOutput::File, {}, underWine());
     EXPECT_TRUE(run.output.starts_with("no coprocessor\r\n")) << entry << "\n" << run.output;
   }
 }

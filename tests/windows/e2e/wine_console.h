@@ -55,15 +55,6 @@ inline bool pressUntil(EmulatedTerminal& session, std::string_view key,
   return false;
 }
 
-// Presses the key until the program ends; its exit code.
-inline std::optional<int> pressUntilExit(EmulatedTerminal& session, std::string_view key) {
-  for (int attempt = 0; attempt < 60; ++attempt) {
-    session.send(key);
-    if (std::optional<int> code = session.waitForExit(std::chrono::milliseconds(300))) return code;
-  }
-  return std::nullopt;
-}
-
 // Fails the test when the Windows build is missing (make windows).
 inline void requireWindowsBuild() {
   ASSERT_EQ(access(ZEITBOGEN_WINDOWS_BINARY, X_OK), 0)

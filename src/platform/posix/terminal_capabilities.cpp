@@ -1,0 +1,63 @@
+#include "platform/posix/terminal_capabilities.h"
+
+extern "C" {
+#include <unibilium.h>
+}
+
+#include <string>
+#include <string_view>
+
+namespace zb::platform {
+
+namespace {
+
+// The capability's string without its padding ($<5> and the like), which a
+// terminal emulator does not need.
+std::string withoutPadding(const char* text) {
+  std::string out;
+  for (std::string_view rest = text; !rest.empty();) {
+    if (rest.starts_with("$<")) {
+      std::size_t close = rest.find('>');
+      if (close != std::string_view::npos) {
+        rest.remove_prefix(close + 1);
+        continue;
+      }
+    }
+    out += rest.front();
+    rest.remove_prefix(1);
+  }
+  return out;
+}
+
+bool spelled(const unibi_term* entry, unibi_string capability, std::string_view form) {
+  const char* text = unibi_get_str(entry, capability);
+  return text != nullptr && withoutPadding(text) == form;
+}
+
+}  // namespace
+
+TerminalCapabilities capabilitiesOfTerminal(const char* term) {
+  TerminalCapabilities capabilities;
+  if (term == nullptr || *term == '\0') return capabilities;
+  unibi_term* entry = unibi_from_term(term);
+  if (entry == nullptr) return capabilities;
+  capabilities.backColourErase = unibi_get_bool(entry, unibi_back_color_erase) > 0;
+  capabilities.autoMargins = unibi_get_bool(entry, unibi_auto_right_margin) > 0;
+  capabilities.newlineGlitch = unibi_get_bool(entry, unibi_eat_newline_glitch) > 0;
+  capabilities.scrollRegion = spelled(entry, unibi_change_scroll_region, "\x1b[%i%p1%d;%p2%dr");
+  capabilities.deleteLine = spelled(entry, unibi_parm_delete_line, "\x1b[%p1%dM");
+  capabilities.insertLine = spelled(entry, unibi_parm_insert_line, "\x1b[%p1%dL");
+  capabilities.deleteCharacter = spelled(entry, unibi_parm_dch, "\x1b[%p1%dP");
+  capabilities.insertCharacter = spelled(entry, unibi_parm_ich, "\x1b[%p1%d@");
+  capabilities.eraseCharacters = spelled(entry, unibi_erase_chars, "\x1b[%p1%dX");
+  capabilities.cursorForward = spelled(entry, unibi_parm_right_cursor, "\x1b[%p1%dC");
+  capabilities.cursorBack = spelled(entry, unibi_parm_left_cursor, "\x1b[%p1%dD");
+  capabilities.cursorUp = spelled(entry, unibi_parm_up_cursor, "\x1b[%p1%dA");
+  capabilities.cursorDown = spelled(entry, unibi_parm_down_cursor, "\x1b[%p1%dB");
+  capabilities.columnAddress = spelled(entry, unibi_column_address, "\x1b[%i%p1%dG");
+  capabilities.rowAddress = spelled(entry, unibi_row_address, "\x1b[%i%p1%dd");
+  unibi_destroy(entry);
+  return capabilities;
+}
+
+}  // namespace zb::platform

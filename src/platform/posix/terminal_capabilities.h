@@ -1,0 +1,32 @@
+// What a terminal can do beyond the baseline every terminal gets (CUP, SGR,
+// ED, EL, DECTCEM, DECSCUSR, CR and BS), as its terminfo entry says. The
+// renderer uses a capability only in the ECMA-48 form it knows; an entry
+// that spells it differently counts as not having it, and the renderer
+// paints instead.
+#pragma once
+
+namespace zb::platform {
+
+struct TerminalCapabilities {
+  bool backColourErase = false;  // bce: erasing fills with the current colours
+  bool autoMargins = false;      // am: a glyph after the last column goes on the next row
+  bool newlineGlitch = false;    // xenl: the wrap waits for the next glyph
+  bool scrollRegion = false;     // csr: CSI top;bottom r
+  bool deleteLine = false;       // dl: CSI n M
+  bool insertLine = false;       // il: CSI n L
+  bool deleteCharacter = false;  // dch: CSI n P
+  bool insertCharacter = false;  // ich: CSI n @
+  bool eraseCharacters = false;  // ech: CSI n X
+  bool cursorForward = false;    // cuf: CSI n C
+  bool cursorBack = false;       // cub: CSI n D
+  bool cursorUp = false;         // cuu: CSI n A
+  bool cursorDown = false;       // cud: CSI n B
+  bool columnAddress = false;    // hpa: CSI n G
+  bool rowAddress = false;       // vpa: CSI n d
+};
+
+// The capabilities of the terminal type; the baseline alone when the type
+// is null, empty or has no terminfo entry.
+TerminalCapabilities capabilitiesOfTerminal(const char* term);
+
+}  // namespace zb::platform

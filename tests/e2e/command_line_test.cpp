@@ -1,0 +1,113 @@
+// --help and --version answer on standard output and end without touching
+// the terminal; any other command line starts the dialogue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/version.h"
+#include "e2e/dialogue_texts.h"
+#include "e2e/terminal_harness.h"
+
+namespace zb::e2e {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+std::string withCarriageReturns(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct InformationCase {
+  Arguments arguments;
+  std::string expected;
+};
+
+std::vector<InformationCase> informationCases() {
+  const std::string help(app::usageText());
+  const std::string version = std::string("zeitbogen ") + app::programVersion + "\n";
+  return {
+      {{"--help"}, help},
+      {{"--version"}, version},
+      {{"--version", "--help"}, version},  // the first of the two decides
+      {{"unused", "--help", "--version"}, help},
+  };
+}
+
+TEST(CommandLine, InformationGoesToStandardOutputAndEndsWithZero) {
+  for (const InformationCase& c : informationCases()) {
+    RedirectedRun run = runRedirected("", {}, StandardOutput::File, c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments[0];
+    EXPECT_EQ(run.output, c.expected);
+    EXPECT_EQ(run.errorOutput, "");
+  }
+}
+
+TEST(CommandLine, InformationOnATerminalLeavesItsModeAndScreenAlone) {
+  for (const InformationCase& c : informationCases()) {
+    SessionOptions options;
+    options.arguments = c.arguments;
+    EmulatedTerminal session(options);
+    EXPECT_EQ(session.waitForExit(), 0) << c.arguments[0];
+    // Only the text (the terminal turns each line feed into CR LF): no
+    // screen clearing, no colours, no cursor changes.
+    EXPECT_EQ(session.received(), withCarriageReturns(c.expected));
+    EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+  }
+}
+
+TEST(CommandLine, FailedWriteOfTheInformationIsReported) {
+  const std::vector<std::string> both{"--help", "--version"};
+  const struct {
+    StandardOutput output;
+    std::vector<std::string> options;
+    std::string error;
+  } cases[] = {
+      {StandardOutput::Full, both, "zeitbogen: write error: No space left on device\n"},
+      {StandardOutput::BrokenPipe, both, "zeitbogen: write error: Broken pipe\n"},
+      {StandardOutput::Closed, both, "zeitbogen: write error: Bad file descriptor\n"},
+      // The limit lets the version line through, not the usage text.
+      {StandardOutput::FileSizeLimited, {"--help"}, "zeitbogen: write error: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& option : c.options) {
+      RedirectedRun run = runRedirected("", {}, c.output, {option});
+      EXPECT_EQ(run.exitCode, 1) << c.error << option;
+      EXPECT_EQ(run.errorOutput, c.error) << option;
+    }
+  }
+}
+
+// Arguments that are not one of the two options, or come after "--".
+const std::vector<Arguments> ignoredCommandLines{
+    {"x"}, {"-h"}, {"-v"}, {"--helpme"}, {"--Help"}, {"--", "--help"}, {"--version=1"}, {""}};
+
+TEST(CommandLine, OtherArgumentsStillRunTheDialogue) {
+  const RedirectedRun withoutArguments = runRedirected("2\n30\n20\n\n");
+  ASSERT_EQ(withoutArguments.exitCode, 0);
+  for (const Arguments& arguments : ignoredCommandLines) {
+    RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments[0];
+    EXPECT_EQ(run.output, withoutArguments.output) << arguments[0];
+  }
+}
+
+TEST(CommandLine, OtherArgumentsOnATerminalStartTheDialogue) {
+  SessionOptions options;
+  options.arguments = {"--", "--version"};
+  EmulatedTerminal session(options);
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt)) << session.screenDump();
+  session.send("2\r30\r20\r");
+  ASSERT_TRUE(session.waitForText(16, "          Grad .......... 37")) << session.screenDump();
+  session.send("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace zb::e2e

@@ -1,0 +1,150 @@
+// The terminal as every kind of end and interruption leaves it: stops and
+// resumes, signals from outside, failed writes, a failed start.
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <csignal>
+#include <string>
+
+#include "e2e/dialogue_texts.h"
+#include "e2e/terminal_harness.h"
+
+namespace zb::e2e {
+namespace {
+
+constexpr std::string_view restoreSequence = "\x1b[0m\x1b[0 q\x1b[?25h";
+constexpr std::string_view insertKey = "\x1b[2~";
+
+bool givenBack(const EmulatedTerminal& session) {
+  return sameTerminalMode(session.terminalMode(), session.modeAtStart()) &&
+         session.received().ends_with(restoreSequence) && session.cursorVisible();
+}
+
+bool raw(const EmulatedTerminal& session) {
+  const struct termios mode = session.terminalMode();
+  return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// At the hours prompt with "12" typed in insert mode: a block cursor that
+// the terminal must show again after any interruption.
+void typeInInsertMode(EmulatedTerminal& session) {
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.cursorVisible() && session.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+  })) << session.screenDump();
+  session.send(insertKey);
+  session.send("12");
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.cursorColumn() == 29 && session.cursorVisible() &&
+           session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK;
+  })) << session.screenDump();
+}
+
+TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsIt) {
+  SessionOptions options;
+  options.jobControl = true;
+  EmulatedTerminal session(options);
+  typeInInsertMode(session);
+
+  session.signal(SIGTSTP);
+  ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }))
+      << "not stopped: state " << session.processState();
+  EXPECT_TRUE(session.waitUntil([&] { return givenBack(session); }));
+
+  // Whatever ran meanwhile drew over the screen.
+  session.scribble();
+  const std::size_t beforeResume = session.received().size();
+  session.signal(SIGCONT);
+  ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.cursorRow() == 9 && session.cursorColumn() == 29 && session.cursorVisible();
+  })) << session.screenDump();
+  EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
+  EXPECT_EQ(session.background(1, 1), 0);
+  EXPECT_EQ(session.foreground(4, 11), 14);
+  EXPECT_NE(session.received().find("\x1b[1 q", beforeResume), std::string::npos)
+      << "the block cursor of insert mode is sent again";
+  EXPECT_TRUE(raw(session));
+
+  session.send("\r");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  session.send("\r\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(givenBack(session));
+}
+
+TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
+  // Without a shell around it the program's process group can never be
+  // continued, so the system drops the stop.
+  EmulatedTerminal session;
+  typeInInsertMode(session);
+  session.signal(SIGTSTP);
+  session.send("\r");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  EXPECT_TRUE(raw(session));
+  session.send("\r\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(givenBack(session));
+}
+
+TEST(TerminalGivenBack, EveryOtherSignalThatEndsAProcessGivesTheTerminalBackAndStillEndsIt) {
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2,
+                     SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(signal);
+    EmulatedTerminal session;
+    typeInInsertMode(session);
+    session.signal(signal);
+    EXPECT_EQ(session.waitForExit(), 128 + signal) << "ended by the signal itself";
+    EXPECT_TRUE(givenBack(session)) << session.received().substr(session.received().size() - 20);
+  }
+}
+
+TEST(TerminalGivenBack, AFailedWriteToStandardOutputStaysReadableOnTheTerminal) {
+  struct Case {
+    const char* what;
+    SessionOptions options;
+    std::string line;
+  };
+  SessionOptions full;
+  full.stdoutFile = "/dev/full";
+  SessionOptions closed;
+  closed.closeStdout = true;
+  for (const Case& c : {Case{">/dev/full", full, "zeitbogen: write error: No space left on device"},
+                        Case{">&-", closed, "zeitbogen: write error: Bad file descriptor"}}) {
+    SCOPED_TRACE(c.what);
+    EmulatedTerminal session(c.options);
+    EXPECT_EQ(session.waitForExit(), 1);
+    EXPECT_TRUE(session.waitForText(1, c.line)) << session.screenDump();
+    EXPECT_EQ(session.cursorRow(), 2);
+    EXPECT_EQ(session.cursorColumn(), 1);
+    EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+  }
+}
+
+TEST(TerminalGivenBack, AStartThatFailsLeavesTheTerminalAsItWas) {
+  // The key decoder cannot be built, as when memory runs out.
+  SessionOptions options;
+  options.extraEnvironment = {std::string("LD_PRELOAD=") + ZEITBOGEN_FAILING_DECODER,
+                              "ASAN_OPTIONS=verify_asan_link_order=0"};
+  EmulatedTerminal session(options);
+  EXPECT_EQ(session.waitForExit(), 1);
+  EXPECT_TRUE(session.waitForText(2, "Error during run-time initialization")) << session.screenDump();
+  EXPECT_EQ(session.received().find('\x1b'), std::string::npos) << "nothing drawn";
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+}
+
+TEST(Redirected, NonBlockingInputArrivingLateReadsAsAnyOther) {
+  const RedirectedRun expected = runRedirected("2\n30\n20\n\n");
+  const RedirectedRun late = runWithLateNonBlockingInput({"2", "\n3", "0\n2", "0\n", "\n"});
+  EXPECT_EQ(late.exitCode, 0);
+  EXPECT_EQ(late.output, expected.output);
+}
+
+TEST(Redirected, AFileAtItsSizeLimitIsAWriteError) {
+  RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::FileSizeLimited);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errorOutput, "zeitbogen: write error: File too large\n");
+}
+
+}  // namespace
+}  // namespace zb::e2e
