@@ -64,6 +64,21 @@ std::string pair(std::size_t a, std::size_t b) {
   return std::to_string(a) + " / " + std::to_string(b);
 }
 
+// A condition: the cursor stands there.
+auto cursorAt(EmulatedTerminal& session, int row, int column) {
+  return [&session, row, column] {
+    return session.cursorRow() == row && session.cursorColumn() == column;
+  };
+}
+
+void waitForTheHoursPrompt(EmulatedTerminal& session) {
+  if (!session.waitUntil([&] {
+        return session.waitForText(9, zb::e2e::hoursPrompt) && cursorAt(session, 9, 27)();
+      })) {
+    failed = true;
+  }
+}
+
 zb::e2e::SessionOptions optionsFor(const std::string& term) {
   zb::e2e::SessionOptions options;
   options.term = term;
@@ -159,14 +174,8 @@ void lineEditing(const std::string& term) {
 
 void redoAndKeyLine(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
-  auto at = [&](int row, int column) {
-    return [&session, row, column] {
-      return session.cursorRow() == row && session.cursorColumn() == column;
-    };
-  };
-  if (!session.waitUntil(
-          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
-    failed = true;
+  auto at = [&](int row, int column) { return cursorAt(session, row, column); };
+  waitForTheHoursPrompt(session);
   cost(session, "x", at(9, 28));
   const std::size_t redo = cost(
       session, "\r", [&] { return session.waitForText(11, "Redo from start") && at(12, 27)(); });
@@ -178,14 +187,8 @@ void redoAndKeyLine(const std::string& term) {
 
 void scrolling(const std::string& term) {
   EmulatedTerminal session(optionsFor(term));
-  auto at = [&](int row, int column) {
-    return [&session, row, column] {
-      return session.cursorRow() == row && session.cursorColumn() == column;
-    };
-  };
-  if (!session.waitUntil(
-          [&] { return session.waitForText(9, zb::e2e::hoursPrompt) && at(9, 27)(); }))
-    failed = true;
+  auto at = [&](int row, int column) { return cursorAt(session, row, column); };
+  waitForTheHoursPrompt(session);
   // Rejected lines bring the prompt down to the window's last row.
   struct Step {
     const char* keys;

@@ -2,8 +2,9 @@
 // world: the text screen's cells and cursor, the keyboard, standard input
 // and output, the bell, pauses and the end of the process.
 //
-// Two implementations exist: the real terminal (platform/terminal.h) and an
-// in-memory fake for the tests (tests/support/fake_platform.h).
+// Implementations: a terminal on a POSIX system (platform/posix/terminal.h),
+// the Windows console (platform/windows/), and an in-memory fake for the
+// tests (tests/support/fake_platform.h).
 #pragma once
 
 #include <array>

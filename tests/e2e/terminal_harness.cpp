@@ -111,6 +111,22 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+// Waits for a redirected run to end and takes what it wrote (the files are
+// removed).
+RedirectedRun collectRun(pid_t child, const char* outputPath, const char* errorPath) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  RedirectedRun run;
+  run.exitCode = exitCodeOf(status);
+  run.output = readFile(outputPath);
+  unlink(outputPath);
+  if (errorPath != nullptr) {
+    run.errorOutput = readFile(errorPath);
+    unlink(errorPath);
+  }
+  return run;
+}
+
 }  // namespace
 
 const char* programPath() { return ZEITBOGEN_BINARY; }
@@ -422,21 +438,10 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
     execProgram(environment, arguments, command);
   }
   ::close(brokenPipe[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  RedirectedRun run;
-  run.exitCode = exitCodeOf(status);
-  run.output = readFile(outputPath);
-  run.errorOutput = readFile(errorPath);
+  RedirectedRun run = collectRun(child, outputPath, errorPath);
   unlink(inputPath);
-  unlink(outputPath);
-  unlink(errorPath);
   return run;
 }
-
-}  // namespace zb::e2e
-
-namespace zb::e2e {
 
 RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may be gone before the last chunk
@@ -462,13 +467,7 @@ RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks
     if (::write(input[1], chunk.data(), chunk.size()) < 0) break;
   }
   ::close(input[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  RedirectedRun run;
-  run.exitCode = exitCodeOf(status);
-  run.output = readFile(outputPath);
-  unlink(outputPath);
-  return run;
+  return collectRun(child, outputPath, nullptr);
 }
 
 }  // namespace zb::e2e

@@ -26,13 +26,13 @@ constexpr std::uint8_t ctrl2 = 0x03, altQ = 0x10, altA = 0x1E, altZ = 0x2C, alt1
 
 // Each key has four PC translations; like the PC's keyboard code, Alt is
 // looked at before Ctrl, and Ctrl before Shift.
-enum Column : std::size_t { plainColumn, shiftColumn, ctrlColumn, altColumn };
+enum Column : std::size_t { PlainColumn, ShiftColumn, CtrlColumn, AltColumn };
 
 Column columnOf(int modifiers) {
-  if (modifiers & altKey) return altColumn;
-  if (modifiers & ctrlKey) return ctrlColumn;
-  if (modifiers & shiftKey) return shiftColumn;
-  return plainColumn;
+  if (modifiers & altKey) return AltColumn;
+  if (modifiers & ctrlKey) return CtrlColumn;
+  if (modifiers & shiftKey) return ShiftColumn;
+  return PlainColumn;
 }
 
 struct SymbolRow {
@@ -256,14 +256,14 @@ void readUnknownCsi(TermKey* termKey, TermKeyKey& key) {
 // Two-part sequences: libtermkey decodes rxvt's Ctrl-arrows SS3 a-d as Alt-O
 // followed by the letter, and the Linux console's F1-F5 CSI [ A-E as an
 // unknown CSI followed by the letter.
-enum class SplitStart : std::uint8_t { none, ss3, csiBracket };
+enum class SplitStart : std::uint8_t { None, Ss3, CsiBracket };
 
 SplitStart splitStartOf(const TermKeyKey& key) {
   if (key.type == TERMKEY_TYPE_UNICODE && key.code.codepoint == 'O' && key.modifiers == altKey) {
-    return SplitStart::ss3;
+    return SplitStart::Ss3;
   }
-  if (key.type == TERMKEY_TYPE_UNKNOWN_CSI && key.code.number == '[') return SplitStart::csiBracket;
-  return SplitStart::none;
+  if (key.type == TERMKEY_TYPE_UNKNOWN_CSI && key.code.number == '[') return SplitStart::CsiBracket;
+  return SplitStart::None;
 }
 
 struct SplitSequence {
@@ -272,15 +272,15 @@ struct SplitSequence {
   KeyName key;
 };
 constexpr std::array<SplitSequence, 9> splitSequences{{
-    {SplitStart::ss3, U'a', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_UP, ctrlKey}},
-    {SplitStart::ss3, U'b', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_DOWN, ctrlKey}},
-    {SplitStart::ss3, U'c', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_RIGHT, ctrlKey}},
-    {SplitStart::ss3, U'd', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_LEFT, ctrlKey}},
-    {SplitStart::csiBracket, U'A', {TERMKEY_TYPE_FUNCTION, 1, 0}},
-    {SplitStart::csiBracket, U'B', {TERMKEY_TYPE_FUNCTION, 2, 0}},
-    {SplitStart::csiBracket, U'C', {TERMKEY_TYPE_FUNCTION, 3, 0}},
-    {SplitStart::csiBracket, U'D', {TERMKEY_TYPE_FUNCTION, 4, 0}},
-    {SplitStart::csiBracket, U'E', {TERMKEY_TYPE_FUNCTION, 5, 0}},
+    {SplitStart::Ss3, U'a', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_UP, ctrlKey}},
+    {SplitStart::Ss3, U'b', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_DOWN, ctrlKey}},
+    {SplitStart::Ss3, U'c', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_RIGHT, ctrlKey}},
+    {SplitStart::Ss3, U'd', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_LEFT, ctrlKey}},
+    {SplitStart::CsiBracket, U'A', {TERMKEY_TYPE_FUNCTION, 1, 0}},
+    {SplitStart::CsiBracket, U'B', {TERMKEY_TYPE_FUNCTION, 2, 0}},
+    {SplitStart::CsiBracket, U'C', {TERMKEY_TYPE_FUNCTION, 3, 0}},
+    {SplitStart::CsiBracket, U'D', {TERMKEY_TYPE_FUNCTION, 4, 0}},
+    {SplitStart::CsiBracket, U'E', {TERMKEY_TYPE_FUNCTION, 5, 0}},
 }};
 
 std::optional<TermKeyKey> joinedKey(const TermKeyKey& first, const TermKeyKey& second) {
@@ -393,7 +393,7 @@ std::optional<TermKeyKey> KeyDecoder::decodeKey(bool force) {
 std::optional<TermKeyKey> KeyDecoder::takeKey(bool force) {
   std::optional<TermKeyKey> key = std::exchange(heldKey_, std::nullopt);
   if (!key) key = decodeKey(force);
-  if (!key || splitStartOf(*key) == SplitStart::none) return key;
+  if (!key || splitStartOf(*key) == SplitStart::None) return key;
   // Both parts come in one write; a second part still missing is not waited for.
   std::optional<TermKeyKey> second = decodeKey(false);
   if (second) {
@@ -418,7 +418,7 @@ std::optional<TermKeyKey> KeyDecoder::nextKeyWhere(bool force, Accept accept) {
   // The wait that ran out was the string's quiet time when nothing else
   // was waiting.
   const bool quietTimeOver = force && decoded_.empty() && !heldKey_ && bufferedBytes() == 0 &&
-                             filter_.waiting() == SequenceFilter::Waiting::string;
+                             filter_.waiting() == SequenceFilter::Waiting::String;
   if (force) forceOut();
   for (;;) {
     while (!decoded_.empty()) {
@@ -454,10 +454,10 @@ bool KeyDecoder::nextAnyKey(bool force) {
 
 std::optional<int> KeyDecoder::pendingWaitMilliseconds() const {
   if (heldKey_ || !decoded_.empty()) return 0;
-  if (bufferedBytes() > 0 || filter_.waiting() == SequenceFilter::Waiting::sequence) {
+  if (bufferedBytes() > 0 || filter_.waiting() == SequenceFilter::Waiting::Sequence) {
     return termkey_get_waittime(termKey_);
   }
-  if (filter_.waiting() == SequenceFilter::Waiting::string) return quietMilliseconds;
+  if (filter_.waiting() == SequenceFilter::Waiting::String) return quietMilliseconds;
   return std::nullopt;
 }
 

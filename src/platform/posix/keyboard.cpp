@@ -15,38 +15,38 @@ Keyboard::ReadResult Keyboard::readOnce() {
   for (;;) {
     const std::size_t room = decoder_.room();
     // The rest stays with the terminal until keys have been taken.
-    if (room == 0) return ReadResult::nothing;
+    if (room == 0) return ReadResult::Nothing;
     // Asked first, so that a blocking descriptor never blocks here.
     pollfd request{fd_, POLLIN, 0};
     const int ready = ::poll(&request, 1, 0);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return ReadResult::gone;
+      return ReadResult::Gone;
     }
-    if (ready == 0) return ReadResult::nothing;
+    if (ready == 0) return ReadResult::Nothing;
     if ((request.revents & POLLIN) == 0)
-      return ReadResult::gone;  // hung up, or not readable at all
+      return ReadResult::Gone;  // hung up, or not readable at all
     const ssize_t count = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
     if (count > 0) {
       decoder_.push(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
-      return ReadResult::bytes;
+      return ReadResult::Bytes;
     }
-    if (count == 0) return ReadResult::gone;
+    if (count == 0) return ReadResult::Gone;
     if (errno == EINTR) continue;
     // Another reader took the bytes first: nothing to read after all.
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::nothing;
-    return ReadResult::gone;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::Nothing;
+    return ReadResult::Gone;
   }
 }
 
 bool Keyboard::readAvailable() {
   for (;;) {
     switch (readOnce()) {
-      case ReadResult::bytes:
+      case ReadResult::Bytes:
         continue;
-      case ReadResult::nothing:
+      case ReadResult::Nothing:
         return true;
-      case ReadResult::gone:
+      case ReadResult::Gone:
         return false;
     }
   }
@@ -54,7 +54,7 @@ bool Keyboard::readAvailable() {
 
 void Keyboard::discard() {
   decoder_.discard();
-  while (readOnce() == ReadResult::bytes) decoder_.discard();
+  while (readOnce() == ReadResult::Bytes) decoder_.discard();
 }
 
 }  // namespace zb::platform

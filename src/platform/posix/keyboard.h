@@ -37,7 +37,7 @@ class Keyboard {
   bool nextAnyKey(bool force) { return decoder_.nextAnyKey(force); }
 
  private:
-  enum class ReadResult { bytes, nothing, gone };
+  enum class ReadResult { Bytes, Nothing, Gone };
   // One read of what the terminal has sent, if anything is waiting.
   ReadResult readOnce();
 

@@ -104,24 +104,24 @@ void SequenceFilter::push(std::string_view bytes, std::string& out) {
 
 bool SequenceFilter::take(unsigned char byte, std::string& out) {
   switch (state_) {
-    case State::ground:
+    case State::Ground:
       return takeInGround(byte, out);
-    case State::escape:
+    case State::Escape:
       return takeInEscape(byte, out);
-    case State::csi:
+    case State::Csi:
       return takeInCsi(byte, out);
-    case State::ss3:
+    case State::Ss3:
       return takeInSs3(byte, out);
-    case State::stringStart:
+    case State::StringStart:
       // More than ESC and the introducer: a string, not an Alt key.
       held_.clear();
-      state_ = State::string;
+      state_ = State::String;
       return takeInString(byte);
-    case State::string:
-    case State::stringEscape:
+    case State::String:
+    case State::StringEscape:
       return takeInString(byte);
-    case State::mousePayload:
-      if (--mouseBytesLeft_ == 0) state_ = State::ground;
+    case State::MousePayload:
+      if (--mouseBytesLeft_ == 0) state_ = State::Ground;
       return true;
   }
   return true;
@@ -135,14 +135,14 @@ bool SequenceFilter::takeInGround(unsigned char byte, std::string& out) {
   }
   utf8Continuations_ = 0;
   if (byte == esc) {
-    startSequence(State::escape, byte);
+    startSequence(State::Escape, byte);
   } else if (byte == c1Csi) {
-    startSequence(State::csi, byte);
+    startSequence(State::Csi, byte);
   } else if (byte == c1Ss3) {
-    startSequence(State::ss3, byte);
+    startSequence(State::Ss3, byte);
   } else if (isC1StringIntroducer(byte)) {
     eightBitString_ = true;
-    state_ = State::string;
+    state_ = State::String;
   } else {
     utf8Continuations_ = continuationsAfter(byte);
     out += static_cast<char>(byte);
@@ -171,7 +171,7 @@ bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
       return true;
     }
     takeInGround(byte, out);
-    if (state_ == State::string) {
+    if (state_ == State::String) {
       held_.clear();  // a string, dropped with its prefix
       return true;
     }
@@ -182,18 +182,18 @@ bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
   prefix_ = held_.size() - 1;
   if (byte == '[') {
     held_ += static_cast<char>(byte);
-    state_ = State::csi;
+    state_ = State::Csi;
     return true;
   }
   if (byte == 'O') {
     held_ += static_cast<char>(byte);
-    state_ = State::ss3;
+    state_ = State::Ss3;
     return true;
   }
   if (introducesString(byte)) {
     held_ += static_cast<char>(byte);
     eightBitString_ = false;
-    state_ = State::stringStart;
+    state_ = State::StringStart;
     return true;
   }
   if (byte == can || byte == sub) {
@@ -203,7 +203,7 @@ bool SequenceFilter::takeInEscape(unsigned char byte, std::string& out) {
   // Alt with a key: the ESC goes on in front of the key's bytes.
   out += held_;
   held_.clear();
-  state_ = State::ground;
+  state_ = State::Ground;
   return false;
 }
 
@@ -256,7 +256,7 @@ void SequenceFilter::finishCsi(unsigned char finalByte, std::string& out) {
     // An old-style mouse report: three raw bytes follow, which are no keys.
     drop();
     mouseBytesLeft_ = 3;
-    state_ = State::mousePayload;
+    state_ = State::MousePayload;
     return;
   }
   if (!decoderCanRead(parameters, finalByte)) {
@@ -266,7 +266,7 @@ void SequenceFilter::finishCsi(unsigned char finalByte, std::string& out) {
   out += held_;
   out += static_cast<char>(finalByte);
   held_.clear();
-  state_ = State::ground;
+  state_ = State::Ground;
 }
 
 bool SequenceFilter::takeInSs3(unsigned char byte, std::string& out) {
@@ -274,7 +274,7 @@ bool SequenceFilter::takeInSs3(unsigned char byte, std::string& out) {
     out += held_;
     out += static_cast<char>(byte);
     held_.clear();
-    state_ = State::ground;
+    state_ = State::Ground;
     return true;
   }
   if (isParameter(byte)) {
@@ -299,20 +299,20 @@ bool SequenceFilter::takeInSs3(unsigned char byte, std::string& out) {
 }
 
 bool SequenceFilter::takeInString(unsigned char byte) {
-  if (state_ == State::stringEscape) {
+  if (state_ == State::StringEscape) {
     if (byte == '\\') {
-      state_ = State::ground;  // ST
+      state_ = State::Ground;  // ST
       return true;
     }
     // ESC that does not end the string starts something else: the string
     // was never finished.
-    startSequence(State::escape, esc);
+    startSequence(State::Escape, esc);
     return false;
   }
   if (byte == bel || byte == can || byte == sub || (byte == c1St && eightBitString_)) {
-    state_ = State::ground;
+    state_ = State::Ground;
   } else if (byte == esc) {
-    state_ = State::stringEscape;
+    state_ = State::StringEscape;
   }
   return true;
 }
@@ -323,7 +323,7 @@ void SequenceFilter::drop() {
   bodyLength_ = 0;
   overLong_ = false;
   malformed_ = false;
-  state_ = State::ground;
+  state_ = State::Ground;
 }
 
 void SequenceFilter::flush(std::string& out) {
@@ -331,51 +331,51 @@ void SequenceFilter::flush(std::string& out) {
   // 80h-BFh after this are not part of it.
   utf8Continuations_ = 0;
   switch (state_) {
-    case State::escape:
-    case State::stringStart:
+    case State::Escape:
+    case State::StringStart:
       out += held_;  // Esc, Alt-Esc, or Alt with [ O ] P X ^ _
       drop();
       return;
-    case State::csi:
-    case State::ss3:
+    case State::Csi:
+    case State::Ss3:
       if (overLong_) return;  // like a string: only quiet ends it
       if (isEscapeAndOneByte()) {
         out += held_;  // Alt-[ or Alt-O
       }
       drop();
       return;
-    case State::mousePayload:
-      state_ = State::ground;
+    case State::MousePayload:
+      state_ = State::Ground;
       return;
-    case State::stringEscape:
+    case State::StringEscape:
       // ESC as the last byte of an unfinished string: the Esc key.
-      startSequence(State::escape, esc);
+      startSequence(State::Escape, esc);
       flush(out);
       return;
-    case State::ground:
-    case State::string:
+    case State::Ground:
+    case State::String:
       return;
   }
 }
 
 void SequenceFilter::expire() {
-  if (state_ == State::string || state_ == State::stringEscape ||
-      ((state_ == State::csi || state_ == State::ss3) && overLong_)) {
+  if (state_ == State::String || state_ == State::StringEscape ||
+      ((state_ == State::Csi || state_ == State::Ss3) && overLong_)) {
     drop();
   }
 }
 
 SequenceFilter::Waiting SequenceFilter::waiting() const {
   switch (state_) {
-    case State::ground:
-      return Waiting::nothing;
-    case State::string:
-      return Waiting::string;
-    case State::csi:
-    case State::ss3:
-      return overLong_ ? Waiting::string : Waiting::sequence;
+    case State::Ground:
+      return Waiting::Nothing;
+    case State::String:
+      return Waiting::String;
+    case State::Csi:
+    case State::Ss3:
+      return overLong_ ? Waiting::String : Waiting::Sequence;
     default:
-      return Waiting::sequence;
+      return Waiting::Sequence;
   }
 }
 

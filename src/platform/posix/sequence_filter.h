@@ -30,9 +30,9 @@ class SequenceFilter {
 
   // What the filter waits for when it holds back bytes.
   enum class Waiting : std::uint8_t {
-    nothing,
-    sequence,  // the rest of a short sequence: a key, if it comes soon
-    string,    // the end of a string or of an over-long sequence
+    Nothing,
+    Sequence,  // the rest of a short sequence: a key, if it comes soon
+    String,    // the end of a string or of an over-long sequence
   };
 
   // Appends to out what may go on to the decoder.
@@ -49,14 +49,14 @@ class SequenceFilter {
 
  private:
   enum class State : std::uint8_t {
-    ground,
-    escape,        // after ESC
-    csi,           // in a CSI
-    ss3,           // after ESC O
-    stringStart,   // after ESC and a string's introducer
-    string,        // in a string
-    stringEscape,  // after ESC in a string
-    mousePayload,  // the three bytes of an old-style mouse report
+    Ground,
+    Escape,        // after ESC
+    Csi,           // in a CSI
+    Ss3,           // after ESC O
+    StringStart,   // after ESC and a string's introducer
+    String,        // in a string
+    StringEscape,  // after ESC in a string
+    MousePayload,  // the three bytes of an old-style mouse report
   };
 
   // Takes one byte; false when the byte ended the sequence it was in
@@ -78,7 +78,7 @@ class SequenceFilter {
   bool isEscapeAndOneByte() const;
   void drop();
 
-  State state_ = State::ground;
+  State state_ = State::Ground;
   std::string held_;            // the sequence so far (never a string)
   std::size_t bodyLength_ = 0;  // parameter and intermediate bytes so far
   bool overLong_ = false;

@@ -176,6 +176,8 @@ void TerminalPlatform::exitProcess(int code) {
 
 void TerminalPlatform::terminalGone() {
   endRun();
+  // The terminal went away (a closed window, a lost connection): the end
+  // its hang-up signal would have made, whichever of the two came first.
   _exit(128 + SIGHUP);
 }
 

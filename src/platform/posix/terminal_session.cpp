@@ -98,14 +98,21 @@ void onEndingSignal(int signal) {
   _exit(128 + signal);
 }
 
-void onFatalSignal(int signal) {
-  giveBack();
+// Raises the signal with its default action from inside its handler, which
+// runs with it blocked: raised so, it would stay pending and be taken again
+// as soon as the handler returned, for ever.
+void raiseWithDefaultAction(int signal) {
   setAction(signal, SIG_DFL);
   sigset_t self;
   sigemptyset(&self);
   sigaddset(&self, signal);
   sigprocmask(SIG_UNBLOCK, &self, nullptr);
   raise(signal);
+}
+
+void onFatalSignal(int signal) {
+  giveBack();
+  raiseWithDefaultAction(signal);
   // A fault comes back when the handler returns, now with the default action.
 }
 
@@ -126,17 +133,12 @@ void onContinue(int) {
 void onStopSignal(int) {
   const int savedErrno = errno;
   giveBack();
-  // Stop by the default action. The handler runs with the signal blocked:
-  // raised so, it would stay pending and be taken again as soon as the
-  // handler returned, for ever.
-  setAction(SIGTSTP, SIG_DFL);
+  raiseWithDefaultAction(SIGTSTP);
+  // Here after SIGCONT, or at once where the system refuses the stop (a
+  // process group with no shell to continue it is never stopped).
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-  // Here after SIGCONT, or at once where the system refuses the stop (a
-  // process group with no shell to continue it is never stopped).
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   setAction(SIGTSTP, onStopSignal);
   takeBack();

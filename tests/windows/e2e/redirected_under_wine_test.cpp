@@ -12,6 +12,7 @@ namespace zb::e2e {
 namespace {
 
 struct Case {
+  int exitCode;  // of both programs: the runs went the way they should
   std::string input;
   std::vector<std::string> environment = {};
   StandardOutput output = StandardOutput::File;
@@ -19,26 +20,26 @@ struct Case {
 
 // The inputs of the Linux program's redirected tests.
 const Case cases[] = {
-    {"2\r\n30\r\n20\r\n\r\n"},
-    {"2\n30\n20\n\n"},
-    {"2\r30\r20\r\r"},
-    {"1\n30\n30\n\n"},
-    {"23\n59\n59.99\n\n"},
-    {"0\n0\n-0.001\n\n"},
-    {"-1.5\n0\n0\n\n"},
-    {"0\n0\n71582792\n\n"},
-    {"&H1F\n1 2\n1E-40\n\n"},
-    {"abc\n1e40\n1.5%\n12.5\n0\n0\nx\n\n"},
-    {"1\b2\n3\t\n99\x1b" "20\n\x05\n"},
-    {""},
-    {"1\n2\n3\n12"},
-    {"0\n2.2685492E+37\n0\n\n"},
-    {"12\x03" "3\n"},
-    {"\n\n\n\n", {"NO87=   no coprocessor here"}},
-    {"\n\n\n\n", {"NO87=   ", "NO87X=y"}},
-    {"2\n30\n20\n\n", {}, StandardOutput::Full},
-    {"2\n30\n20\n\n", {}, StandardOutput::Closed},
-    {"2\n30\n20\n\n", {}, StandardOutput::BrokenPipe},
+    {0, "2\r\n30\r\n20\r\n\r\n"},
+    {0, "2\n30\n20\n\n"},
+    {0, "2\r30\r20\r\r"},
+    {0, "1\n30\n30\n\n"},
+    {0, "23\n59\n59.99\n\n"},
+    {0, "0\n0\n-0.001\n\n"},
+    {0, "-1.5\n0\n0\n\n"},
+    {0, "0\n0\n71582792\n\n"},
+    {0, "&H1F\n1 2\n1E-40\n\n"},
+    {0, "abc\n1e40\n1.5%\n12.5\n0\n0\nx\n\n"},
+    {0, "1\b2\n3\t\n99\x1b" "20\n\x05\n"},
+    {1, ""},
+    {1, "1\n2\n3\n12"},
+    {1, "0\n2.2685492E+37\n0\n\n"},
+    {130, "12\x03" "3\n"},
+    {0, "\n\n\n\n", {"NO87=   no coprocessor here"}},
+    {0, "\n\n\n\n", {"NO87=   ", "NO87X=y"}},
+    {1, "2\n30\n20\n\n", {}, StandardOutput::Full},
+    {1, "2\n30\n20\n\n", {}, StandardOutput::Closed},
+    {1, "2\n30\n20\n\n", {}, StandardOutput::BrokenPipe},
 };
 
 // Standard error ends its line as the system does.
@@ -56,6 +57,7 @@ TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
   for (const Case& c : cases) {
     const RedirectedRun linux = runRedirected(c.input, c.environment, c.output);
     const RedirectedRun windows = runRedirected(c.input, c.environment, c.output, {}, underWine());
+    EXPECT_EQ(linux.exitCode, c.exitCode) << c.input;
     EXPECT_EQ(windows.exitCode, linux.exitCode) << c.input;
     EXPECT_EQ(windows.output, linux.output) << c.input;
     EXPECT_EQ(windows.errorOutput, withWindowsLineEnds(linux.errorOutput)) << c.input;
