@@ -74,10 +74,12 @@ int main() {
     changes += text;
   }
   if (after.outputMode != before.outputMode) {
-    std::snprintf(text, sizeof text, " output mode %lx to %lx", before.outputMode, after.outputMode);
+    std::snprintf(text, sizeof text, " output mode %lx to %lx", before.outputMode,
+                  after.outputMode);
     changes += text;
   }
-  if (after.cursor.dwSize != before.cursor.dwSize || after.cursor.bVisible != before.cursor.bVisible) {
+  if (after.cursor.dwSize != before.cursor.dwSize ||
+      after.cursor.bVisible != before.cursor.bVisible) {
     std::snprintf(text, sizeof text, " cursor %lu/%d to %lu/%d", before.cursor.dwSize,
                   before.cursor.bVisible, after.cursor.dwSize, after.cursor.bVisible);
     changes += text;

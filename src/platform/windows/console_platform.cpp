@@ -60,8 +60,9 @@ ConsolePlatform::ConsolePlatform()
   } else if (inputIsConsole_) {
     // Standard output goes elsewhere; the screen is the console's all the
     // same.
-    screenHandle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    screenHandle =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
   }
   if (screenHandle != nullptr) screen_.emplace(screenHandle);

@@ -35,7 +35,8 @@ int cursorHeightOf(CursorShape shape, int consoleDefault) {
 Geometry ConsoleScreen::windowSize() const {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(output_, &info)) return {0, 0};
-  return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+  return {info.srWindow.Right - info.srWindow.Left + 1,
+          info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
 bool ConsoleScreen::repaintWindow(Geometry screen) {
@@ -47,7 +48,9 @@ bool ConsoleScreen::repaintWindow(Geometry screen) {
   clip_ = {std::min(screen.width, windowWidth), std::min(screen.height, windowHeight)};
   if (defaultCursorHeight_ == 0) {
     CONSOLE_CURSOR_INFO cursorInfo;
-    if (GetConsoleCursorInfo(output_, &cursorInfo)) defaultCursorHeight_ = static_cast<int>(cursorInfo.dwSize);
+    if (GetConsoleCursorInfo(output_, &cursorInfo)) {
+      defaultCursorHeight_ = static_cast<int>(cursorInfo.dwSize);
+    }
   }
   // Nothing of what the window showed before may show through beside or
   // below the screen.
@@ -105,8 +108,9 @@ bool ConsoleScreen::placeCursor(const CursorState& cursor, Geometry screen) {
   // last one; outside the window it stays at the window's edge.
   const int column = std::clamp(cursor.column, 1, std::max(1, std::min(screen.width, clip_.width)));
   const int row = std::clamp(cursor.row, 1, std::max(1, clip_.height));
-  const CONSOLE_CURSOR_INFO info{static_cast<DWORD>(cursorHeightOf(cursor.shape, defaultCursorHeight_)),
-                                 cursor.visible ? TRUE : FALSE};
+  const CONSOLE_CURSOR_INFO info{
+      static_cast<DWORD>(cursorHeightOf(cursor.shape, defaultCursorHeight_)),
+      cursor.visible ? TRUE : FALSE};
   // Hidden first, so that it does not show on its way.
   if (!cursor.visible && !SetConsoleCursorInfo(output_, &info)) return false;
   if (!SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + column - 1),

@@ -56,7 +56,8 @@ void open(HANDLE input, HANDLE output) {
     // Without ENABLE_PROCESSED_INPUT Ctrl-C is a key; without quick-edit a
     // mouse click does not freeze the program in a selection. The insert
     // mode of the console's own line editing is kept as it was.
-    DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
+    DWORD mode =
+        ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
     SetConsoleMode(inputHandle, mode);
   }
   if (output != nullptr && GetConsoleMode(output, &savedOutputMode)) {

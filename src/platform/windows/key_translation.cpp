@@ -138,17 +138,17 @@ KeyWord lookUp(const std::array<ScanCodeKey, N>& table, std::uint8_t scanCode) {
   return noKey;
 }
 
+// Keys that give no key of their own: the shift and lock keys, and the
+// Windows keys (the system's, not the program's).
+constexpr std::array<WORD, 14> shiftAndLockKeys{
+    VK_SHIFT, VK_LSHIFT, VK_RSHIFT,  VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU,
+    VK_LMENU, VK_RMENU,  VK_CAPITAL, VK_NUMLOCK, VK_SCROLL,   VK_LWIN,     VK_RWIN};
+
 bool isShiftOrLockKey(WORD virtualKey) {
-  switch (virtualKey) {
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
-    case VK_MENU: case VK_LMENU: case VK_RMENU:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-    case VK_LWIN: case VK_RWIN:
-      return true;
-    default:
-      return false;
+  for (WORD key : shiftAndLockKeys) {
+    if (key == virtualKey) return true;
   }
+  return false;
 }
 
 // Alt with a key of the keypad types a digit of a character code. The
@@ -227,7 +227,9 @@ std::optional<PcKey> pcKeyOf(const KEY_EVENT_RECORD& event) {
   }
   if (ctrl) {
     // The layout knows which key is Ctrl-A.
-    if (character >= 0x01 && character <= 0x1F) return PcKey{static_cast<std::uint8_t>(character), scanCode};
+    if (character >= 0x01 && character <= 0x1F) {
+      return PcKey{static_cast<std::uint8_t>(character), scanCode};
+    }
     const KeyWord word = lookUp(ctrlTable, scanCode);
     return word == noKey ? std::nullopt : std::optional<PcKey>(keyOfWord(word));
   }

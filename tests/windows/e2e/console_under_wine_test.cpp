@@ -51,8 +51,9 @@ class ConsoleUnderWine : public ::testing::Test {
   // cursor stands where it should.
   void key(std::string_view bytes, std::string_view line, int cursorColumn) {
     session.send(bytes);
-    EXPECT_TRUE(session.waitForText(9, line, 27)) << "after " << testing::PrintToString(std::string(bytes))
-                                                 << "\n" << session.screenDump();
+    EXPECT_TRUE(session.waitForText(9, line, 27))
+        << "after " << testing::PrintToString(std::string(bytes)) << "\n"
+        << session.screenDump();
     EXPECT_TRUE(cursorAt(9, cursorColumn)) << "after " << testing::PrintToString(std::string(bytes))
                                            << ": cursor at " << session.cursorColumn();
   }
@@ -61,8 +62,8 @@ class ConsoleUnderWine : public ::testing::Test {
 };
 
 TEST_F(ConsoleUnderWine, TypicalDialogueRowsTextsAndColours) {
-  EXPECT_EQ(session.rowText(4), "          L\u00C4NGE VERWANDLUNG von ZEITMASS in BOGENMASS" +
-                                    std::string(27, ' '));
+  EXPECT_EQ(session.rowText(4),
+            "          L\u00C4NGE VERWANDLUNG von ZEITMASS in BOGENMASS" + std::string(27, ' '));
   EXPECT_EQ(session.foreground(4, 11), yellow);
   EXPECT_EQ(session.text(7, 11, 45), "WERT IN STUNDEN, ZEITMINUTEN UND ZEITSEKUNDEN");
   EXPECT_TRUE(lightGreyOnBlack(session, 7, 11));
@@ -90,7 +91,7 @@ TEST_F(ConsoleUnderWine, EditingKeys) {
   key(xterm::home, "abc", 27);
   key(xterm::backspace, "bc ", 27);  // at index 0: the first character goes
   key(xterm::end, "bc", 29);
-  key(xterm::right, "bc ", 30);  // appends a blank
+  key(xterm::right, "bc ", 30);     // appends a blank
   key(xterm::tab, "bc      ", 35);  // index 3: 5 blanks
   key("x", "bc      x", 36);
   key(xterm::left, "bc      x", 35);
@@ -102,9 +103,9 @@ TEST_F(ConsoleUnderWine, EditingKeys) {
   key("12", "12", 29);
   key(xterm::home, "12", 27);
   key(xterm::insert, "12", 27);
-  key("9", "912", 28);  // inserted
+  key("9", "912", 28);           // inserted
   key(xterm::right, "912", 29);  // moving ends insert mode
-  key("7", "917", 30);  // overwrites
+  key("7", "917", 30);           // overwrites
   EXPECT_EQ(session.bells(), 0);
 }
 
@@ -127,7 +128,8 @@ TEST_F(ConsoleUnderWine, CtrlCEndsWithBreakAndHitAnyKey) {
   key("12", "12", 29);
   session.send(xterm::ctrlC);
   ASSERT_TRUE(session.waitForText(9, "12*Break*", 27)) << session.screenDump();
-  ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system", 1)) << session.screenDump();
+  ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system", 1))
+      << session.screenDump();
   EXPECT_FALSE(session.waitForExit(std::chrono::milliseconds(500))) << "ended before a key";
   EXPECT_EQ(pressUntilExit(session, "x"), 130);
 }
@@ -175,7 +177,8 @@ TEST(WindowSizesUnderWine, ScreenAsTheLinuxProgramShowsIt) {
       })) << session->screenDump();
     }
     for (int row = 1; row <= size.rows; ++row) {
-      EXPECT_EQ(windows.rowText(row), linux.rowText(row)) << size.columns << "x" << size.rows << " row " << row;
+      EXPECT_EQ(windows.rowText(row), linux.rowText(row))
+          << size.columns << "x" << size.rows << " row " << row;
     }
     EXPECT_EQ(windows.cursorRow(), linux.cursorRow()) << size.columns << "x" << size.rows;
   }
@@ -251,13 +254,16 @@ class ConsoleModesUnderWine : public ::testing::Test {
 TEST_F(ConsoleModesUnderWine, GivenBackAfterTheNormalEnd) {
   session.send("2\r30\r20\r");
   ASSERT_TRUE(session.waitForText(21, closingPrompt, 1)) << session.screenDump();
-  EXPECT_NE(verdictAfter("\r").find("given back: exit 0"), std::string::npos) << session.screenDump();
+  EXPECT_NE(verdictAfter("\r").find("given back: exit 0"), std::string::npos)
+      << session.screenDump();
 }
 
 TEST_F(ConsoleModesUnderWine, GivenBackAfterTheBreak) {
   session.send(xterm::ctrlC);
-  ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system", 1)) << session.screenDump();
-  EXPECT_NE(verdictAfter("x").find("given back: exit 130"), std::string::npos) << session.screenDump();
+  ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system", 1))
+      << session.screenDump();
+  EXPECT_NE(verdictAfter("x").find("given back: exit 130"), std::string::npos)
+      << session.screenDump();
 }
 
 TEST_F(ConsoleModesUnderWine, GivenBackAfterAnErrorReport) {
@@ -267,7 +273,8 @@ TEST_F(ConsoleModesUnderWine, GivenBackAfterAnErrorReport) {
   ASSERT_TRUE(session.waitUntil([&] {
     return session.screenDump().find("Hit any key to return to system") != std::string::npos;
   })) << session.screenDump();
-  EXPECT_NE(verdictAfter("x").find("given back: exit 1 "), std::string::npos) << session.screenDump();
+  EXPECT_NE(verdictAfter("x").find("given back: exit 1 "), std::string::npos)
+      << session.screenDump();
 }
 
 // The Windows platform's tests that need a console (screen, cursor, modes),

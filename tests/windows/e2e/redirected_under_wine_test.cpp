@@ -30,11 +30,15 @@ const Case cases[] = {
     {0, "0\n0\n71582792\n\n"},
     {0, "&H1F\n1 2\n1E-40\n\n"},
     {0, "abc\n1e40\n1.5%\n12.5\n0\n0\nx\n\n"},
-    {0, "1\b2\n3\t\n99\x1b" "20\n\x05\n"},
+    {0,
+     "1\b2\n3\t\n99\x1b"
+     "20\n\x05\n"},
     {1, ""},
     {1, "1\n2\n3\n12"},
     {1, "0\n2.2685492E+37\n0\n\n"},
-    {130, "12\x03" "3\n"},
+    {130,
+     "12\x03"
+     "3\n"},
     {0, "\n\n\n\n", {"NO87=   no coprocessor here"}},
     {0, "\n\n\n\n", {"NO87=   ", "NO87X=y"}},
     {1, "2\n30\n20\n\n", {}, StandardOutput::Full},
@@ -66,8 +70,10 @@ TEST(RedirectedUnderWine, SameBytesAsTheLinuxProgram) {
 
 TEST(RedirectedUnderWine, No87NameInAnyCase) {
   requireWindowsBuild();
-  for (const char* entry : {"NO87=   no coprocessor", "no87=   no coprocessor", "No87=   no coprocessor"}) {
-    const RedirectedRun run = runRedirected("\n\n\n\n", {entry}, StandardOutput::File, {}, underWine());
+  for (const char* entry :
+       {"NO87=   no coprocessor", "no87=   no coprocessor", "No87=   no coprocessor"}) {
+    const RedirectedRun run =
+        runRedirected("\n\n\n\n", {entry}, StandardOutput::File, {}, underWine());
     EXPECT_TRUE(run.output.starts_with("no coprocessor\r\n")) << entry << "\n" << run.output;
   }
 }

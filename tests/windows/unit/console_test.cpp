@@ -30,8 +30,9 @@ class InConsole : public ::testing::Test {
   CHAR_INFO consoleCell(int row, int column) {
     const SMALL_RECT window = bufferInfo().srWindow;
     CHAR_INFO cell{};
-    SMALL_RECT region{static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1),
-                      static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
+    SMALL_RECT region{
+        static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1),
+        static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
     ReadConsoleOutputW(output, &cell, COORD{1, 1}, COORD{0, 0}, &region);
     return cell;
   }
@@ -80,7 +81,8 @@ TEST_F(InConsole, ScreenFollowsAWindowScrolledDownTheBuffer) {
   if (!SetConsoleScreenBufferSize(output, COORD{width, static_cast<SHORT>(height + 40)})) {
     GTEST_SKIP() << "this console's buffer cannot grow";
   }
-  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right, static_cast<SHORT>(30 + height - 1)};
+  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
+                         static_cast<SHORT>(30 + height - 1)};
   ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
   ConsoleScreen screen(output);
   VideoMemory video;
@@ -104,9 +106,9 @@ TEST_F(InConsole, OnlyChangedCellsAreWritten) {
   // it, a changed cell is written.
   const SMALL_RECT window = bufferInfo().srWindow;
   DWORD written;
-  WriteConsoleOutputCharacterW(output, L"QR", 2,
-                               COORD{static_cast<SHORT>(window.Left + 4), static_cast<SHORT>(window.Top + 4)},
-                               &written);
+  WriteConsoleOutputCharacterW(
+      output, L"QR", 2,
+      COORD{static_cast<SHORT>(window.Left + 4), static_cast<SHORT>(window.Top + 4)}, &written);
   ASSERT_TRUE(screen.present(video, CursorState{}));
   EXPECT_EQ(consoleCell(5, 5).Char.UnicodeChar, L'Q');
   video.at(5, 6) = {'A', 0x07};
