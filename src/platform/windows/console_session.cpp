@@ -49,7 +49,8 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 }  // namespace
 
 void open(HANDLE input, HANDLE output) {
-  breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  restored = false;
+  if (breakSignal == nullptr) breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (input != nullptr && GetConsoleMode(input, &savedInputMode)) {
     inputHandle = input;
     inputTaken = true;

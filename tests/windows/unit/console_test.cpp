@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/windows/console_platform.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/console_session.h"
 
@@ -179,6 +180,56 @@ TEST_F(InConsole, SessionSetsTheModesAndGivesEveryOneBack) {
   GetConsoleCursorInfo(output, &cursor);
   EXPECT_EQ(cursor.dwSize, 37u);
   EXPECT_TRUE(cursor.bVisible);
+}
+
+INPUT_RECORD keyEvent(bool down, WORD virtualKey, WORD scanCode, wchar_t character,
+                      WORD repeat = 1) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+  record.Event.KeyEvent.wRepeatCount = repeat;
+  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+  record.Event.KeyEvent.wVirtualScanCode = scanCode;
+  record.Event.KeyEvent.uChar.UnicodeChar = character;
+  return record;
+}
+
+TEST_F(InConsole, PlatformTakesKeysAndRepaintsAfterAWindowSizeEvent) {
+  ConsolePlatform platform;
+  Geometry geometry;
+  ASSERT_TRUE(platform.openScreen(geometry));
+  platform.video().at(1, 1) = {'K', 0x0E};
+  platform.pause(std::chrono::milliseconds(0));
+  ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'K');
+  // Something else writes into the window; only a changed window brings
+  // the screen back.
+  const SMALL_RECT window = bufferInfo().srWindow;
+  DWORD written;
+  WriteConsoleOutputCharacterW(output, L"Q", 1, COORD{window.Left, window.Top}, &written);
+  platform.pause(std::chrono::milliseconds(0));
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'Q');
+
+  INPUT_RECORD sizeChanged{};
+  sizeChanged.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  sizeChanged.Event.WindowBufferSizeEvent.dwSize = bufferInfo().dwSize;
+  const INPUT_RECORD events[] = {
+      keyEvent(true, VK_SHIFT, 0x2A, 0), keyEvent(true, 'A', 0x1E, L'a', 2),
+      keyEvent(false, 'A', 0x1E, L'a'),  sizeChanged,
+      keyEvent(true, VK_LEFT, 0x4B, 0),
+  };
+  ASSERT_TRUE(WriteConsoleInputW(input, events, 5, &written));
+  ASSERT_TRUE(platform.keyWaiting());
+  EXPECT_EQ(platform.readKey(), (PcKey{'a', 0x1E})) << "a held key comes as often as repeated";
+  EXPECT_EQ(platform.readKey(), (PcKey{'a', 0x1E}));
+  EXPECT_EQ(platform.readKey(), (PcKey{0, 0x4B}));
+  platform.pause(std::chrono::milliseconds(0));
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'K') << "repainted after the size event";
+
+  const INPUT_RECORD typedAhead[] = {keyEvent(true, 'B', 0x30, L'b')};
+  ASSERT_TRUE(WriteConsoleInputW(input, typedAhead, 1, &written));
+  platform.discardTypeAhead();
+  EXPECT_FALSE(platform.keyWaiting());
+  console_session::restore();
 }
 
 }  // namespace
