@@ -434,8 +434,9 @@ RedirectedRun runRedirected(std::string_view input, std::vector<std::string> ext
     execProgram(environment, arguments);
   }
   ::close(brokenPipe[1]);
+  RedirectedRun run = collectRun(child, outputPath, errorPath);
   unlink(inputPath);
-  return collectRun(child, outputPath, errorPath);
+  return run;
 }
 
 RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks) {
