@@ -78,7 +78,15 @@ TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
   // continued, so the system drops the stop.
   EmulatedTerminal session;
   typeInInsertMode(session);
+  const std::size_t beforeStop = session.received().size();
   session.signal(SIGTSTP);
+  // The terminal is given back and taken again at once; keys typed in that
+  // moment would meet its own line discipline, so wait for the repaint.
+  ASSERT_TRUE(session.waitUntil([&] {
+    const std::size_t given = session.received().find(restoreSequence, beforeStop);
+    return given != std::string::npos && session.received().size() > given + restoreSequence.size() &&
+           raw(session) && session.cursorVisible() && session.cursorColumn() == 29;
+  })) << session.screenDump();
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
   EXPECT_TRUE(raw(session));
