@@ -25,6 +25,14 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT: {
+      if (!inputTaken) {
+        // The keys do not come from the console (standard input is
+        // redirected): nothing would read the break, so it ends the
+        // program at once, as an interrupt does on a POSIX system.
+        restore();
+        TerminateProcess(GetCurrentProcess(), interruptExitCode);
+        return TRUE;
+      }
       // A break key like any other: the line editor ends the program with
       // "*Break*" when it reads it.
       int expected = 0;

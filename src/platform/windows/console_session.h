@@ -14,6 +14,9 @@ namespace zb::platform::console_session {
 // The exit code after the console window was closed or the session ends
 // (logoff, shutdown): what a hung-up terminal gives on a POSIX system.
 inline constexpr int consoleEventExitCode = 129;
+// The exit code after Ctrl-C or Ctrl-Break while standard input is not the
+// console: what an interrupt gives on a POSIX system.
+inline constexpr int interruptExitCode = 130;
 
 // Takes over the console: input (when the keys come from it: no line
 // input, no echo, Ctrl-C as a key, no quick-edit selection, window size
@@ -26,7 +29,8 @@ void open(HANDLE input, HANDLE output);
 void restore();
 
 // Signalled when Ctrl-C or Ctrl-Break arrived as a console event (Ctrl-Break
-// always does; Ctrl-C when sent from outside).
+// always does; Ctrl-C when sent from outside) while the keys come from the
+// console. When they do not, such an event ends the program at once.
 HANDLE breakEvent();
 
 // The key of a Ctrl-C or Ctrl-Break that arrived as a console event.
