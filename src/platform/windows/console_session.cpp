@@ -1,6 +1,7 @@
 #include "platform/windows/console_session.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace zb::platform::console_session {
 
@@ -14,7 +15,11 @@ DWORD savedOutputMode = 0;
 CONSOLE_CURSOR_INFO savedCursor{};
 bool inputTaken = false;
 bool outputTaken = false;
-std::atomic<bool> restored{false};
+// The restore runs once, whole: a second caller (the main thread ending
+// while a console event ends the process from its own thread) waits until
+// the first is done, so that neither ends the process half-way through it.
+std::recursive_mutex restoreLock;
+bool restored = false;
 HANDLE breakSignal = nullptr;
 
 constexpr PcKey ctrlC{0x03, 0x2E};
@@ -57,7 +62,10 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 }  // namespace
 
 void open(HANDLE input, HANDLE output) {
-  restored = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(restoreLock);
+    restored = false;
+  }
   if (breakSignal == nullptr) breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (input != nullptr && GetConsoleMode(input, &savedInputMode)) {
     inputHandle = input;
@@ -85,12 +93,14 @@ void open(HANDLE input, HANDLE output) {
 }
 
 void restore() {
-  if (restored.exchange(true)) return;
+  std::lock_guard<std::recursive_mutex> lock(restoreLock);
+  if (restored) return;
   if (outputTaken) {
     if (savedCursor.dwSize != 0) SetConsoleCursorInfo(outputHandle, &savedCursor);
     SetConsoleMode(outputHandle, savedOutputMode);
   }
   if (inputTaken) SetConsoleMode(inputHandle, savedInputMode);
+  restored = true;
 }
 
 HANDLE breakEvent() { return breakSignal; }
