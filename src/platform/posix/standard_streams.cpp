@@ -56,32 +56,6 @@ bool writeAllTo(int fd, const void* data, std::size_t length) {
   return true;
 }
 
-bool OutputBuffer::write(std::span<const std::uint8_t> bytes) {
-  if (failed_) return false;
-  if (used_ + bytes.size() > buffer_.size() && !flush()) return false;
-  if (bytes.size() > buffer_.size()) {
-    if (!writeAllTo(fd_, bytes.data(), bytes.size())) {
-      failed_ = true;
-      errno_ = errno;
-    }
-    return !failed_;
-  }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-  return true;
-}
-
-bool OutputBuffer::flush() {
-  if (failed_) return false;
-  if (used_ == 0) return true;
-  if (!writeAllTo(fd_, buffer_.data(), used_)) {
-    failed_ = true;
-    errno_ = errno;
-  }
-  used_ = 0;
-  return !failed_;
-}
-
-std::string OutputBuffer::failure() const { return std::strerror(errno_); }
+std::string DescriptorSink::failure() const { return std::strerror(errno); }
 
 }  // namespace zb::platform

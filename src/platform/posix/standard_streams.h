@@ -2,10 +2,11 @@
 // buffer that remembers its first failure.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "platform/output_buffer.h"
 
 namespace zb::platform {
 
@@ -15,23 +16,17 @@ namespace zb::platform {
 // reader of the same input.
 int readStandardInputByte();
 
-class OutputBuffer {
- public:
-  explicit OutputBuffer(int fd) : fd_(fd) {}
-  // False once a write has failed; nothing is written after that.
-  bool write(std::span<const std::uint8_t> bytes);
-  bool flush();
-  std::string failure() const;
-
- private:
-  int fd_;
-  std::array<std::uint8_t, 4096> buffer_{};
-  std::size_t used_ = 0;
-  bool failed_ = false;
-  int errno_ = 0;
-};
-
 // Writes all of it, retrying after signals; false with errno on failure.
 bool writeAllTo(int fd, const void* data, std::size_t length);
+
+// A descriptor as the sink of an OutputBuffer.
+struct DescriptorSink {
+  int fd;
+  bool writeAll(std::span<const std::uint8_t> bytes) const {
+    return writeAllTo(fd, bytes.data(), bytes.size());
+  }
+  std::string failure() const;  // errno's text
+};
+
 
 }  // namespace zb::platform

@@ -19,7 +19,7 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
     : environment_(environment),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
-      output_(STDOUT_FILENO) {
+      output_(DescriptorSink{STDOUT_FILENO}) {
   // A closed pipe and a file grown to its size limit come back as the write
   // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
   std::signal(SIGPIPE, SIG_IGN);

@@ -74,7 +74,7 @@ class TerminalPlatform final : public Platform {
   Geometry terminalSize_;
   Renderer renderer_;
   std::string frame_;
-  OutputBuffer output_;
+  OutputBuffer<DescriptorSink> output_;
 };
 
 }  // namespace zb::platform

@@ -50,7 +50,7 @@ ConsolePlatform::ConsolePlatform()
       standardError_(GetStdHandle(STD_ERROR_HANDLE)),
       inputIsConsole_(isConsole(input_)),
       outputIsConsole_(isConsole(standardOutput_)),
-      output_(standardOutput_) {
+      output_(HandleSink{standardOutput_}) {
   for (const std::string& entry : environmentEntries_) environment_.push_back(entry.c_str());
   environment_.push_back(nullptr);
 

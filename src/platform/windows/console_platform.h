@@ -68,7 +68,7 @@ class ConsolePlatform final : public Platform {
   VideoMemory video_;
   CursorState cursor_;
   bool bellPending_ = false;
-  OutputBuffer output_;
+  OutputBuffer<HandleSink> output_;
 };
 
 }  // namespace zb::platform

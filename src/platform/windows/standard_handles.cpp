@@ -1,6 +1,5 @@
 #include "platform/windows/standard_handles.h"
 
-#include <cstring>
 
 namespace zb::platform {
 
@@ -55,31 +54,6 @@ std::string writeFailureText(DWORD error) {
   }
   if (length == 0) return "Windows error " + std::to_string(error);
   return std::string(text, length);
-}
-
-bool OutputBuffer::write(std::span<const std::uint8_t> bytes) {
-  if (failed_) return false;
-  if (used_ + bytes.size() > buffer_.size() && !flush()) return false;
-  if (bytes.size() > buffer_.size()) {
-    if (!writeAllTo(handle_, bytes.data(), bytes.size())) fail();
-    return !failed_;
-  }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-  return true;
-}
-
-bool OutputBuffer::flush() {
-  if (failed_) return false;
-  if (used_ == 0) return true;
-  if (!writeAllTo(handle_, buffer_.data(), used_)) fail();
-  used_ = 0;
-  return !failed_;
-}
-
-void OutputBuffer::fail() {
-  failed_ = true;
-  error_ = GetLastError();
 }
 
 }  // namespace zb::platform

@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "platform/output_buffer.h"
 
 namespace zb::platform {
 
@@ -25,22 +26,13 @@ bool writeAllTo(HANDLE handle, const void* data, std::size_t length);
 // the system's message.
 std::string writeFailureText(DWORD error);
 
-class OutputBuffer {
- public:
-  explicit OutputBuffer(HANDLE handle) : handle_(handle) {}
-  // False once a write has failed; nothing is written after that.
-  bool write(std::span<const std::uint8_t> bytes);
-  bool flush();
-  std::string failure() const { return writeFailureText(error_); }
-
- private:
-  void fail();
-
-  HANDLE handle_;
-  std::array<std::uint8_t, 4096> buffer_{};
-  std::size_t used_ = 0;
-  bool failed_ = false;
-  DWORD error_ = 0;
+// A handle as the sink of an OutputBuffer.
+struct HandleSink {
+  HANDLE handle;
+  bool writeAll(std::span<const std::uint8_t> bytes) const {
+    return writeAllTo(handle, bytes.data(), bytes.size());
+  }
+  std::string failure() const { return writeFailureText(GetLastError()); }
 };
 
 }  // namespace zb::platform
