@@ -30,7 +30,7 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
     try {
       keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
     } catch (const std::exception&) {
-      keyboardFailed_ = true;
+      // Without its keys the screen cannot open: a start-up error.
     }
   }
 }
@@ -42,7 +42,7 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
-  if (keyboardFailed_) return false;
+  if (inputIsTerminal_ && !keyboard_) return false;  // the decoder could not be built
   const Geometry size = terminal_session::size();
   std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
   if (!fitting) return false;

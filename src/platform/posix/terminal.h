@@ -65,8 +65,7 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   std::unique_ptr<Keyboard> keyboard_;
-  bool keyboardFailed_ = false;  // the decoder could not be built: the screen cannot open
-  std::string errorLines_;       // for standard error at the end
+  std::string errorLines_;  // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
   VideoMemory video_;
   CursorState cursor_;
