@@ -233,16 +233,16 @@ void end() {
 void noteDrawn() { drawn = 1; }
 
 bool takeRepaintRequest() {
-  // The pipe is emptied first: a request that comes meanwhile leaves its
-  // byte, and so at worst one repaint more, never one lost.
-  bool requested = false;
+  // A handler sets the flag and leaves a byte together, so a frame without
+  // a request costs no more than this look at the flag. A request made
+  // after the flag is cleared and before the pipe is emptied is painted by
+  // the frame about to be made; its flag only asks for one repaint more.
+  if (!repaintRequested) return false;
+  repaintRequested = 0;
   char drained[64];
-  while (repaintPipe[0] >= 0 && ::read(repaintPipe[0], drained, sizeof drained) > 0) requested = true;
-  if (repaintRequested) {
-    repaintRequested = 0;
-    requested = true;
+  while (repaintPipe[0] >= 0 && ::read(repaintPipe[0], drained, sizeof drained) > 0) {
   }
-  return requested;
+  return true;
 }
 
 int repaintRequestFd() { return repaintPipe[0]; }
