@@ -3,12 +3,12 @@
 // notation).
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "console/bit_cast.h"
 #include "console/number_output.h"
 
 namespace {
@@ -31,7 +31,7 @@ void BM_FormatSingleRandomPatterns(benchmark::State& state) {
   std::mt19937 random(7);
   std::vector<float> values;
   while (values.size() < 4096) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const float value = zb::bitCast<float>(static_cast<std::uint32_t>(random()));
     if (std::isfinite(value)) values.push_back(value);
   }
   formatEach(state, values);

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "console/runtime.h"
-#ifdef _WIN32
+#if defined(_WIN32)
 #include "platform/windows/console_platform.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_platform.h"
 #else
 #include "platform/posix/terminal.h"
 
@@ -12,8 +14,10 @@ extern char** environ;
 int main(int argc, char** argv) {
   // Before the platform exists: it takes over the terminal.
   if (std::optional<int> exitCode = zb::app::answerInformationRequest(argc, argv)) return *exitCode;
-#ifdef _WIN32
+#if defined(_WIN32)
   static zb::platform::ConsolePlatform platform;
+#elif defined(__EMSCRIPTEN__)
+  static zb::platform::web::WebPlatform platform;
 #else
   static zb::platform::TerminalPlatform platform(environ);
 #endif

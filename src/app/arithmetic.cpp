@@ -1,11 +1,11 @@
 #include "app/arithmetic.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "console/bit_cast.h"
 #include "console/real_arithmetic.h"
 #include "console/runtime.h"
 
@@ -83,8 +83,8 @@ std::uint32_t exactOnesFrom(float u) {
   if (u >= 1.0f && u < 0x1p24f) {
     // In the binade [2^b, 2^(b+1)) the spacing is at most 1 and divides 1:
     // u + j is a float while it stays below 2^(b+1).
-    const std::uint32_t biasedExponent = std::bit_cast<std::uint32_t>(u) >> 23;
-    const float binadeEnd = std::bit_cast<float>((biasedExponent + 1) << 23);
+    const std::uint32_t biasedExponent = zb::bitCast<std::uint32_t>(u) >> 23;
+    const float binadeEnd = zb::bitCast<float>((biasedExponent + 1) << 23);
     return static_cast<std::uint32_t>(std::ceil(binadeEnd - u) - 1.0f);
   }
   if (u <= -1.0f && u >= -0x1p24f) {

@@ -1,9 +1,9 @@
 #include "console/extended.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
 
+#include "console/bit_cast.h"
 #include "console/wide_multiply.h"
 
 namespace zb::console {
@@ -105,14 +105,14 @@ double roundToDouble(Extended value) {
     }
     assert(exponent <= 1023);
     const std::uint64_t fraction = significand & ((std::uint64_t{1} << 52) - 1);
-    return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1023) << 52) | fraction);
+    return zb::bitCast<double>((static_cast<std::uint64_t>(exponent + 1023) << 52) | fraction);
   }
   // Subnormal: the unit is 2^-1074 whatever the exponent, so fewer bits stay.
   // A result of 2^52 units is the smallest normal value, whose bit pattern
   // is that same integer.
   const std::uint64_t units =
       shiftRightRounded(value.significand(), droppedBits + (minNormalExponent - exponent));
-  return std::bit_cast<double>(units);
+  return zb::bitCast<double>(units);
 }
 
 std::span<const PowerOfTenFactor> positivePowerOfTenFactors() { return positiveFactors; }

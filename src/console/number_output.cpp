@@ -1,9 +1,11 @@
 #include "console/number_output.h"
 
 #include <bit>
+
 #include <cassert>
 #include <cstdint>
 
+#include "console/bit_cast.h"
 #include "console/wide_multiply.h"
 
 namespace zb::console {
@@ -119,7 +121,7 @@ DecimalDigits generateDigits(double x) {
     d.digitCount = 1;
     return d;
   }
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = zb::bitCast<std::uint64_t>(x);
   d.sign = (bits >> 63) != 0 ? '-' : ' ';
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);

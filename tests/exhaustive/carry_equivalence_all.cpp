@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "app/arithmetic.h"
+#include "console/bit_cast.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ using zb::app::carryPass;
 std::atomic<std::uint64_t> failures{0};
 std::mutex reportMutex;
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bitsOf(float value) { return zb::bitCast<std::uint32_t>(value); }
 
 void report(const char* what, float value, float units, float fastValue, float fastUnits,
             float slowValue, float slowUnits) {
@@ -54,7 +54,7 @@ float unitsFor(std::uint32_t bits) {
   h *= 0x85EBCA77u;
   h ^= h >> 13;
   if (((h >> 23) & 0xFF) == 0xFF) h &= ~(1u << 23);  // not infinite or NaN
-  return std::bit_cast<float>(h);
+  return zb::bitCast<float>(h);
 }
 
 template <typename Body>
@@ -75,7 +75,7 @@ void runParallel(unsigned threads, std::uint64_t count, std::uint64_t chunk, Bod
 }
 
 void checkRecursion(std::uint32_t bits) {
-  const float value = std::bit_cast<float>(bits);
+  const float value = zb::bitCast<float>(bits);
   if (((bits >> 23) & 0xFF) == 0xFF) return;  // not finite
   const float units = unitsFor(bits);
   float fastValue = value, fastUnits = units;
@@ -116,7 +116,7 @@ std::vector<float> walkTops() {
 
 void checkOnes(std::uint32_t bits) {
   constexpr int steps = 64;
-  const float start = std::bit_cast<float>(bits);
+  const float start = zb::bitCast<float>(bits);
   float oneByOne = start;
   for (int n = 0; n <= steps; ++n) {
     if (n <= 8 || n == steps) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/bit_cast.h"
 #include "console/number_output.h"
 #include "support/exact_decimal.h"
 
@@ -40,7 +40,7 @@ void report(std::uint32_t bits, const std::string& what, std::string_view actual
   if (count > reportedMismatches) return;
   const std::lock_guard lock(reportMutex);
   std::printf("mismatch at %08X (%a): %s \"%.*s\", reference \"%s\"\n", bits,
-              static_cast<double>(std::bit_cast<float>(bits)), what.c_str(),
+              static_cast<double>(zb::bitCast<float>(bits)), what.c_str(),
               static_cast<int>(actual.size()), actual.data(), expected.c_str());
 }
 
@@ -49,7 +49,7 @@ std::string digitsText(const zb::console::DecimalDigits& d) {
 }
 
 void checkMagnitude(std::uint32_t magnitude) {
-  const float value = std::bit_cast<float>(magnitude);
+  const float value = zb::bitCast<float>(magnitude);
   const zb::testing::ReferenceOutput expected = zb::testing::referenceOutput(value);
 
   const zb::console::DecimalDigits digits = zb::console::generateDigits(value);
@@ -65,7 +65,7 @@ void checkMagnitude(std::uint32_t magnitude) {
   std::string negativeText = expected.numberText;
   if (magnitude != 0) negativeText[0] = '-';
   const std::uint32_t negativeBits = magnitude | 0x80000000u;
-  const zb::console::NumberText negative = zb::console::formatSingle(std::bit_cast<float>(negativeBits));
+  const zb::console::NumberText negative = zb::console::formatSingle(zb::bitCast<float>(negativeBits));
   if (negative.text() != negativeText) report(negativeBits, "text", negative.text(), negativeText);
 }
 

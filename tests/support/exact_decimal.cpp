@@ -1,7 +1,7 @@
 #include "support/exact_decimal.h"
+#include "console/bit_cast.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -63,7 +63,7 @@ struct DigitString {
 // significant digits, and the output rules never look past the 17th.
 DigitString expand(float value, std::size_t leadingGroups = 16) {
   DigitString out;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = zb::bitCast<std::uint32_t>(value);
   out.negative = (bits >> 31) != 0;
   const std::uint32_t field = (bits >> 23) & 0xFF;
   std::uint32_t significand = bits & 0x7FFFFF;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
+#include "console/bit_cast.h"
 #include "console/input_conversion.h"
 #include "console/runtime.h"
 
@@ -31,7 +31,7 @@ ReferenceLineResult consoleLineResult(std::string_view line, std::size_t itemCou
   switch (verdict.outcome) {
     case console::LineVerdict::Outcome::Accepted:
       for (std::size_t i = 0; i < itemCount; ++i) {
-        result.singleBits.push_back(std::bit_cast<std::uint32_t>(kept[i]));
+        result.singleBits.push_back(zb::bitCast<std::uint32_t>(kept[i]));
       }
       break;
     case console::LineVerdict::Outcome::Rejected:
@@ -48,7 +48,7 @@ ReferenceNumber consoleNumber(std::string_view text) {
   try {
     const console::ErrorTrap trap;
     const console::ScannedNumber number = console::scanNumber(bytes(text));
-    return {false, std::bit_cast<std::uint64_t>(number.value), number.length,
+    return {false, zb::bitCast<std::uint64_t>(number.value), number.length,
             number.integerConstant};
   } catch (const console::TrappedError&) {
     return {true, 0, 0, false};

@@ -1,7 +1,7 @@
 #include "support/random_number_text.h"
+#include "console/bit_cast.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -179,7 +179,7 @@ std::string RandomNumberText::nearBoundary() {
   const std::uint64_t kind = below(100);
   if (kind < 35) {
     // A Single, or the midpoint to its neighbour, with 6 to 25 digits.
-    const float single = std::bit_cast<float>(static_cast<std::uint32_t>(below(0x7F800000u)));
+    const float single = zb::bitCast<float>(static_cast<std::uint32_t>(below(0x7F800000u)));
     double value = single;
     if (chance(50) && std::isfinite(std::nextafter(single, INFINITY))) {
       value = (value + std::nextafter(single, INFINITY)) / 2;
@@ -187,7 +187,7 @@ std::string RandomNumberText::nearBoundary() {
     std::snprintf(buffer, sizeof buffer, "%.*e", static_cast<int>(6 + below(20)), value);
     text = buffer;
   } else if (kind < 60) {
-    const double value = std::bit_cast<double>(below(0x7FF0000000000000u));
+    const double value = zb::bitCast<double>(below(0x7FF0000000000000u));
     std::snprintf(buffer, sizeof buffer, "%.*e", static_cast<int>(14 + below(12)), value);
     text = buffer;
   } else {

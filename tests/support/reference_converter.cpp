@@ -1,7 +1,7 @@
 #include "support/reference_converter.h"
+#include "console/bit_cast.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <string>
@@ -246,7 +246,7 @@ Item referenceItem(std::string_view line, std::size_t start) {
     single = std::ldexp(static_cast<float>(rounded.units.toUint64()), rounded.unitExponent);
   }
   if (std::signbit(number.value)) single = -single;
-  return {false, 0, std::bit_cast<std::uint32_t>(single), end};
+  return {false, 0, zb::bitCast<std::uint32_t>(single), end};
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ ReferenceNumber referenceScanNumber(std::string_view text) {
   const Number number =
       !text.empty() && text[0] == '&' ? radixNumber(text, 0) : decimalNumber(text, 0);
   if (number.failed) return {true, 0, 0, false};
-  return {false, std::bit_cast<std::uint64_t>(number.value), number.end, number.integerConstant};
+  return {false, zb::bitCast<std::uint64_t>(number.value), number.end, number.integerConstant};
 }
 
 BinaryValue roundExact(const ExactValue& value, int bits, std::optional<int> lowestUnitExponent) {

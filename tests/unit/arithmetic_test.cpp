@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "console/bit_cast.h"
 #include "console/runtime.h"
 
 namespace zb::app {
 namespace {
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
-float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+std::uint32_t bitsOf(float value) { return zb::bitCast<std::uint32_t>(value); }
+float fromBits(std::uint32_t bits) { return zb::bitCast<float>(bits); }
 
 // The three products in the dialogue's order: an overflow ends the sequence
 // at the failing product, the earlier ones stay stored.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "console/bit_cast.h"
 #include "support/big_unsigned.h"
 #include "support/reference_converter.h"
 
@@ -139,7 +139,7 @@ TEST(ExtendedToDouble, RoundsToNearestEvenAndUnderflowsGradually) {
       {{top, -1094}, 0},
   }};
   for (const DoubleCase& c : cases) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(roundToDouble(c.value)), c.bits)
+    EXPECT_EQ(zb::bitCast<std::uint64_t>(roundToDouble(c.value)), c.bits)
         << std::hex << c.value.significand() << " e" << std::dec << c.value.exponent();
   }
 }
@@ -153,8 +153,8 @@ TEST(ExtendedToDouble, AgreesWithExactRoundingOverTheWholeRange) {
         testing::roundExact({value.significand(), 1, value.exponent() - 63}, 53, -1074);
     const double expected =
         std::ldexp(static_cast<double>(exact.units.toUint64()), exact.unitExponent);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(roundToDouble(value)),
-              std::bit_cast<std::uint64_t>(expected))
+    ASSERT_EQ(zb::bitCast<std::uint64_t>(roundToDouble(value)),
+              zb::bitCast<std::uint64_t>(expected))
         << std::hex << value.significand() << " e" << std::dec << value.exponent();
   }
 }

@@ -1,9 +1,9 @@
+#include "console/bit_cast.h"
 #include "console/input_conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,7 +25,7 @@ struct Expected {
   ErrorCode error = 0;
 };
 constexpr Expected stores(std::uint32_t bits) { return {Outcome::Accepted, bits, 0}; }
-constexpr Expected stores(float value) { return stores(std::bit_cast<std::uint32_t>(value)); }
+constexpr Expected stores(float value) { return stores(zb::bitCast<std::uint32_t>(value)); }
 constexpr Expected stores(int value) { return stores(static_cast<float>(value)); }
 constexpr Expected rejected{Outcome::Rejected};
 constexpr Expected fails(ErrorCode error) { return {Outcome::RejectedWithError, 0, error}; }
@@ -44,7 +44,7 @@ void expectSingleItemLines(std::span<const LineCase> cases) {
     EXPECT_EQ(verdict.outcome, c.expected.outcome) << '"' << c.text << '"';
     EXPECT_EQ(verdict.error, c.expected.error) << '"' << c.text << '"';
     if (verdict.outcome == Outcome::Accepted && c.expected.outcome == Outcome::Accepted) {
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(kept[0]), c.expected.bits)
+      EXPECT_EQ(zb::bitCast<std::uint32_t>(kept[0]), c.expected.bits)
           << '"' << c.text << "\" gave " << kept[0];
     }
   }
@@ -338,7 +338,7 @@ TEST(ScanNumber, DoubleRoundingAndRangeEnds) {
       const ErrorTrap trap;
       const ScannedNumber number = scanNumber(bytes(c.text));
       EXPECT_FALSE(c.overflows) << c.text;
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(number.value), c.bits) << c.text;
+      EXPECT_EQ(zb::bitCast<std::uint64_t>(number.value), c.bits) << c.text;
     } catch (const TrappedError& trapped) {
       EXPECT_TRUE(c.overflows) << c.text;
       EXPECT_EQ(trapped.code, error::overflow) << c.text;

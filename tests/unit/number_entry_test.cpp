@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
+#include "console/bit_cast.h"
 #include "console/line_editor.h"
 #include "console/number_entry.h"
 #include "console/runtime.h"
@@ -66,7 +66,7 @@ TEST_F(NumberEntryTest, RejectedLinesLeaveTheRowsOfTheMessagesAndTheVariable) {
   EXPECT_EQ(row(18), "Type mismatch");
   EXPECT_EQ(row(19), "Redo from start");
   EXPECT_EQ(row(20), std::string(prompt) + "-1E-46");
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(variable), 0x80000000u);
+  EXPECT_EQ(zb::bitCast<std::uint32_t>(variable), 0x80000000u);
   for (float value : seen) EXPECT_EQ(value, 7.0f) << "unchanged until a line is accepted";
 }
 

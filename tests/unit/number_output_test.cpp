@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/bit_cast.h"
 #include "support/exact_decimal.h"
 
 namespace zb::console {
@@ -204,7 +204,7 @@ TEST(NumberOutput, MatchesTheExactReferenceOnASeededSample) {
   std::mt19937 random(0x5eed);
   int checked = 0;
   while (checked < 200'000) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const float value = zb::bitCast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     ASSERT_TRUE(matchesReference(value));
     ++checked;

@@ -1,0 +1,176 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "platform/codepage437.h"
+#include "platform/text_mode.h"
+
+// The page's side (page.js): what is drawn, and the waits.
+// clang-format off
+EM_JS(int, zb_page_columns, (), { return Module.zbPage.columns; });
+EM_JS(int, zb_page_rows, (), { return Module.zbPage.rows; });
+EM_JS(int, zb_page_environment, (char* buffer, int size), {
+  return stringToUTF8(Module.zbPage.environment, buffer, size);
+});
+EM_JS(void, zb_page_screen, (int width, int height), { Module.zbPage.openScreen(width, height); });
+EM_JS(void, zb_page_draw_row, (int row, const std::uint16_t* cells, int width), {
+  Module.zbPage.drawRow(row, HEAPU16.subarray(cells >> 1, (cells >> 1) + 2 * width));
+});
+EM_JS(void, zb_page_cursor, (int row, int column, int visible, int block, int colour), {
+  Module.zbPage.setCursor(row, column, visible, block, colour);
+});
+EM_JS(void, zb_page_frame_done, (int bell), { Module.zbPage.frameDone(bell); });
+EM_JS(void, zb_page_output, (const std::uint16_t* text, int length), {
+  Module.zbPage.standardOutput(String.fromCharCode.apply(null, HEAPU16.subarray(text >> 1, (text >> 1) + length)));
+});
+EM_JS(void, zb_page_error_line, (const char* line), { Module.zbPage.errorLine(UTF8ToString(line)); });
+EM_JS(void, zb_page_ended, (int code), { Module.zbPage.ended(code); });
+EM_ASYNC_JS(void, zb_page_wait_for_key, (), { await Module.zbPage.keyArrives(); });
+// The end: the stack is never resumed, and the page takes over.
+EM_ASYNC_JS(void, zb_page_wait_for_ever, (), { await new Promise(() => {}); });
+// clang-format on
+
+namespace zb::platform::web {
+
+namespace {
+
+// The page's keys come in through these, called while the program waits:
+// the key's facts are written into the buffer (code, key and their ends),
+// then the call says which modifiers were held.
+WebPlatform* pagePlatform = nullptr;
+char keyText[128];
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* zb_key_text() { return keyText; }
+
+// keyText holds "code\0key\0"; modifiers: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr.
+EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
+  if (!pagePlatform) return 0;
+  keyText[sizeof keyText - 1] = '\0';
+  const std::string_view code(keyText);
+  const char* key = keyText + code.size() + 1;
+  if (key >= keyText + sizeof keyText) key = keyText + sizeof keyText - 1;
+  const KeyboardEventFacts event{code, std::string_view(key), (modifiers & 1) != 0,
+                                 (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+  return pagePlatform->keyPressed(event) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zb_character_pasted(unsigned codePoint) {
+  if (pagePlatform) pagePlatform->characterPasted(static_cast<char32_t>(codePoint));
+}
+
+}  // extern "C"
+
+WebPlatform::WebPlatform() {
+  pagePlatform = this;
+  // The page's environment (its NO87 setting): one entry or none.
+  environmentText_.assign(256, '\0');
+  zb_page_environment(environmentText_.data(), static_cast<int>(environmentText_.size()));
+  environmentText_.resize(std::string_view(environmentText_.c_str()).size());
+  if (!environmentText_.empty()) environment_[0] = environmentText_.c_str();
+}
+
+const char* const* WebPlatform::environment() const { return environment_.data(); }
+
+bool WebPlatform::openScreen(Geometry& geometry) {
+  // The page asks for a size as a terminal window has one, and the same rule
+  // picks the text mode.
+  std::optional<Geometry> fitting = geometryForTerminal(zb_page_columns(), zb_page_rows());
+  if (!fitting) return false;
+  geometry = *fitting;
+  video_.setGeometry(geometry);
+  zb_page_screen(geometry.width, geometry.height);
+  return true;
+}
+
+void WebPlatform::presentFrame() {
+  const Geometry geometry = video_.geometry();
+  static std::array<std::uint16_t, 2 * VideoMemory::maxWidth> rowCells;
+  for (int row = 1; row <= geometry.height; ++row) {
+    bool changed = !everShown_;
+    for (int column = 1; column <= geometry.width && !changed; ++column) {
+      changed = video_.at(row, column) != shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)];
+    }
+    if (!changed) continue;
+    for (int column = 1; column <= geometry.width; ++column) {
+      const Cell cell = video_.at(row, column);
+      shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)] = cell;
+      rowCells[static_cast<std::size_t>(2 * (column - 1))] = static_cast<std::uint16_t>(glyphOf(cell.character));
+      rowCells[static_cast<std::size_t>(2 * (column - 1) + 1)] = cell.attribute;
+    }
+    zb_page_draw_row(row, rowCells.data(), geometry.width);
+  }
+  everShown_ = true;
+  video_.takeScrolls();
+  const bool inside = cursor_.row >= 1 && cursor_.row <= geometry.height && cursor_.column >= 1 &&
+                      cursor_.column <= geometry.width;
+  const int colour = inside ? video_.at(cursor_.row, cursor_.column).attribute & 0x0F : 7;
+  zb_page_cursor(cursor_.row, cursor_.column, cursor_.visible && inside ? 1 : 0,
+                 cursor_.shape == CursorShape::Block ? 1 : 0, colour);
+  zb_page_frame_done(bellPending_ ? 1 : 0);
+  bellPending_ = false;
+}
+
+void WebPlatform::waitForKey() {
+  presentFrame();
+  while (keys_.empty()) zb_page_wait_for_key();
+}
+
+PcKey WebPlatform::readKey() {
+  if (keys_.empty()) waitForKey();
+  const PcKey key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void WebPlatform::waitForAnyKey() {
+  waitForKey();
+  keys_.pop_front();
+}
+
+void WebPlatform::pause(std::chrono::milliseconds duration) {
+  presentFrame();
+  emscripten_sleep(static_cast<unsigned>(duration.count()));
+}
+
+bool WebPlatform::writeOutput(std::span<const std::uint8_t> bytes) {
+  // Before the screen opens (the NO87 text): shown beside the screen.
+  std::u16string text;
+  for (std::uint8_t byte : bytes) {
+    text.push_back(byte == 0x0D || byte == 0x0A ? static_cast<char16_t>(byte) : static_cast<char16_t>(glyphOf(byte)));
+  }
+  zb_page_output(reinterpret_cast<const std::uint16_t*>(text.data()), static_cast<int>(text.size()));
+  return true;
+}
+
+void WebPlatform::writeErrorLine(std::string_view line) { zb_page_error_line(std::string(line).c_str()); }
+
+void WebPlatform::exitProcess(int code) {
+  presentFrame();
+  zb_page_ended(code);
+  pagePlatform = nullptr;
+  zb_page_wait_for_ever();
+  std::abort();  // not reached
+}
+
+void WebPlatform::queue(PcKey key) {
+  if (keys_.size() < maxTypeAhead) keys_.push_back(key);
+}
+
+bool WebPlatform::keyPressed(const KeyboardEventFacts& event) {
+  const std::optional<PcKey> key = pcKeyOf(event);
+  if (!key) return false;
+  queue(*key);
+  return true;
+}
+
+void WebPlatform::characterPasted(char32_t character) {
+  if (const std::optional<PcKey> key = paste_.next(character)) queue(*key);
+}
+
+}  // namespace zb::platform::web

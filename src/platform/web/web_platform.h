@@ -1,0 +1,74 @@
+// The program on a web page: the screen is drawn on the page, keys come from
+// its keyboard events, and every wait (a key, a pause, the end) yields to the
+// page until it is over. The program's stack stays as it is meanwhile
+// (emscripten's Asyncify), so the console above does not know it is in a
+// browser.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/web/key_translation.h"
+
+namespace zb::platform::web {
+
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform();
+
+  // A page has no redirection: standard input and output are the screen.
+  bool inputIsTerminal() const override { return true; }
+  bool outputIsTerminal() const override { return true; }
+  const char* const* environment() const override;
+
+  bool openScreen(Geometry& geometry) override;
+  VideoMemory& video() override { return video_; }
+  void setCursor(const CursorState& cursor) override { cursor_ = cursor; }
+  void bell() override { bellPending_ = true; }
+
+  bool keyWaiting() override { return !keys_.empty(); }
+  PcKey readKey() override;
+  void discardTypeAhead() override { keys_.clear(); }
+  void waitForAnyKey() override;
+
+  // Nothing is ever redirected to the program: it never reads here.
+  int readInputByte() override { return -1; }
+  bool writeOutput(std::span<const std::uint8_t> bytes) override;
+  bool flushOutput() override { return true; }
+  std::string outputFailure() const override { return {}; }
+  void writeErrorLine(std::string_view line) override;
+
+  void pause(std::chrono::milliseconds duration) override;
+  [[noreturn]] void exitProcess(int code) override;
+
+  // -- From the page -----------------------------------------------------------
+  // A key press; true when it gave a PC key (which the page then keeps from
+  // the browser).
+  bool keyPressed(const KeyboardEventFacts& event);
+  // One character of a pasted text.
+  void characterPasted(char32_t character);
+
+  // Type-ahead beyond this is dropped (a paste of a whole book).
+  static constexpr std::size_t maxTypeAhead = 65536;
+
+ private:
+  void queue(PcKey key);
+  // Shows the rows that changed since the last frame, the cursor and the bell.
+  void presentFrame();
+  void waitForKey();
+
+  VideoMemory video_;
+  std::array<Cell, VideoMemory::maxWidth * VideoMemory::maxHeight> shown_{};
+  bool everShown_ = false;
+  CursorState cursor_;
+  bool bellPending_ = false;
+  std::deque<PcKey> keys_;
+  PasteTranslation paste_;
+  std::string environmentText_;
+  std::array<const char*, 2> environment_{};
+};
+
+}  // namespace zb::platform::web
