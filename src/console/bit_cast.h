@@ -18,7 +18,7 @@ template <typename To, typename From>
            std::is_trivially_copyable_v<From>)
 constexpr To bitCast(const From& from) noexcept {
 #if defined(__cpp_lib_bit_cast)
-  return zb::bitCast<To>(from);
+  return std::bit_cast<To>(from);
 #else
   return __builtin_bit_cast(To, from);
 #endif
