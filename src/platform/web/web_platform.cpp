@@ -85,10 +85,17 @@ bool WebPlatform::openScreen(Geometry& geometry) {
   geometry = *fitting;
   video_.setGeometry(geometry);
   zb_page_screen(geometry.width, geometry.height);
+  screenOpen_ = true;
   return true;
 }
 
 void WebPlatform::presentFrame() {
+  if (!screenOpen_) {
+    // A start-up error: nothing to draw, but the page still learns that
+    // the program is at a point a person could see.
+    zb_page_frame_done(0);
+    return;
+  }
   const Geometry geometry = video_.geometry();
   static std::array<std::uint16_t, 2 * VideoMemory::maxWidth> rowCells;
   for (int row = 1; row <= geometry.height; ++row) {

@@ -62,6 +62,7 @@ class WebPlatform final : public Platform {
 
   VideoMemory video_;
   std::array<Cell, VideoMemory::maxWidth * VideoMemory::maxHeight> shown_{};
+  bool screenOpen_ = false;
   bool everShown_ = false;
   CursorState cursor_;
   bool bellPending_ = false;
