@@ -8,10 +8,14 @@
 #               32-bit x86 (the console run time and its unit tests)
 #   make windows  build/windows/zeitbogen.exe (MinGW-w64 cross build)
 #   make test-windows  its tests under Wine
+#   make web    build/web/index.html and what it loads: the program in a
+#               browser (open the file, or put the folder on a static host)
+#   make test-web  its tests: the unit tests under Node, the same results
+#               as the native build, the page in headless Chromium
 #   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 windows test-windows deps build build-sanitize release exhaustive bench fuzz deb clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web deps build build-sanitize release exhaustive bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -50,6 +54,19 @@ windows:
 test-windows: windows build
 	ctest --preset windows
 	ctest --preset wine
+
+web:
+	cmake --preset web >/dev/null
+	cmake --build --preset web
+
+# The browser tests' one npm package (playwright-core, as package-lock.json
+# pins it; it drives the system's Chromium and downloads no browser).
+tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# The native build gives what the page is compared with.
+test-web: web build tests/web/node_modules/.package-lock.json
+	ctest --preset web
 
 # One fully static file (build/release/zeitbogen): no dynamic loader at start.
 release: deps
