@@ -273,6 +273,53 @@ describe("what the page shows", () => {
     assert.equal(trimmed((await readScreen(page)).rows)[8], "          Stunden ....... 7");
   });
 
+  test("a frame redraws only the rows that changed", async () => {
+    const page = await openPage("");
+    await rowHolds(page, 9, "Stunden .......");
+    const counts = () => page.evaluate(() => ({ frames: window.zeitbogen.run.frames, rows: window.zeitbogen.run.rowsDrawn }));
+    const before = await counts();
+    await page.keyboard.press("1");
+    await rowHolds(page, 9, "....... 1");
+    const after = await counts();
+    assert.deepEqual({ frames: after.frames - before.frames, rows: after.rows - before.rows }, { frames: 1, rows: 1 });
+    await page.close();
+  });
+
+  test("the bell for a key without meaning, none for F1", async () => {
+    const page = await openPage("");
+    await rowHolds(page, 9, "Stunden .......");
+    const bells = () => page.evaluate(() => window.zeitbogen.run.bells);
+    const frames = () => page.evaluate(() => window.zeitbogen.run.frames);
+    let shown = await frames();
+    await page.keyboard.press("F1");
+    await page.waitForFunction((n) => window.zeitbogen.run.frames > n, shown, waitOptions);
+    assert.equal(await bells(), 0);
+    shown = await frames();
+    await page.keyboard.press("ArrowUp");
+    await page.waitForFunction((n) => window.zeitbogen.run.frames > n, shown, waitOptions);
+    assert.equal(await bells(), 1);
+    await page.close();
+  });
+
+  test("keys the program takes are kept from the browser; copy and paste keys are not", async () => {
+    const page = await openPage("");
+    await rowHolds(page, 9, "Stunden .......");
+    await page.evaluate(() => {
+      window.defaultsPrevented = {};
+      addEventListener("keydown", (event) => {
+        window.defaultsPrevented[(event.ctrlKey ? "Control+" : "") + event.key] = event.defaultPrevented;
+      });
+    });
+    for (const key of ["Tab", "F5", "Backspace", "Control+ArrowLeft", "F12", "Shift", "Control+v"]) {
+      await page.keyboard.press(key);
+    }
+    assert.deepEqual(await page.evaluate(() => window.defaultsPrevented), {
+      "Tab": true, "F5": true, "Backspace": true, "Control+ArrowLeft": true, "F12": true,
+      "Shift": false, "Control+Control": false, "Control+v": false,
+    });
+    await page.close();
+  });
+
   test("no page errors, no console errors, no requests beyond the page", () => {
     assert.deepEqual(problems, []);
   });

@@ -63,6 +63,7 @@
       this.environment = environment;
       this.rowElements = [];
       this.frames = 0;
+      this.rowsDrawn = 0;
       this.bells = 0;
       this.keyWaits = 0;
       this.waitingForKey = false;
@@ -104,6 +105,7 @@
         i = j;
       }
       this.rowElements[row - 1].replaceChildren(...spans);
+      ++this.rowsDrawn;
     }
 
     setCursor(row, column, visible, block, colour) {
