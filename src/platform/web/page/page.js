@@ -113,13 +113,12 @@
       cursor.style.left = `${column - 1}ch`;
       cursor.style.top = `calc(${row - 1} * var(--line) * 1em)`;
       cursor.style.color = palette[colour];
-      cursor.className = block ? "block" : "";
+      // A new animation name restarts the blinking, so that the cursor is
+      // seen at once where it went.
+      this.cursorPhase = !this.cursorPhase;
+      cursor.className = `${block ? "block " : ""}${this.cursorPhase ? "phase-a" : "phase-b"}`;
       cursor.dataset.row = row;
       cursor.dataset.column = column;
-      // Restarted, so that the cursor is seen at once where it went.
-      cursor.style.animation = "none";
-      void cursor.offsetWidth;
-      cursor.style.animation = "";
     }
 
     frameDone(bell) {
