@@ -9,7 +9,6 @@
   const cursor = document.getElementById("cursor");
   const status = document.getElementById("status");
   const restart = document.getElementById("restart");
-  const modeChoice = document.getElementById("mode");
   const output = document.getElementById("output");
 
   // The size asked for, as a terminal window's: ?columns=40, ?rows=43.
@@ -23,13 +22,15 @@
   const palette = ["#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
                    "#555", "#55f", "#5f5", "#5ff", "#f55", "#f5f", "#ff5", "#fff"];
 
-  modeChoice.value = `${columns}x${rows}`;
-  modeChoice.addEventListener("change", () => {
-    const [c, r] = modeChoice.value.split("x");
-    parameters.set("columns", c);
-    parameters.set("rows", r);
-    location.search = parameters.toString();
-  });
+  // The text modes offered keep the page's other settings (NO87).
+  for (const link of document.querySelectorAll("#modes a")) {
+    const mode = new URLSearchParams(link.search);
+    const wanted = new URLSearchParams(parameters);
+    wanted.set("columns", mode.get("columns"));
+    wanted.set("rows", mode.get("rows"));
+    link.search = wanted.toString();
+    if (Number(mode.get("columns")) === columns && Number(mode.get("rows")) === rows) link.setAttribute("aria-current", "page");
+  }
 
   // -- The bell: a short tone, or a flash where sound cannot start ----------
   let audio = null;
