@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace zb::platform {
 
@@ -60,6 +61,7 @@ class TerminalPlatform final : public Platform {
   void endRun();
 
   const char* const* environment_;
+  TerminalCharset charset_;  // before the keyboard and the renderer, which use it
   bool inputIsTerminal_;
   bool outputIsTerminal_;
   int ttyFd_ = -1;
