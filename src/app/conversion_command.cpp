@@ -142,9 +142,8 @@ ConversionOutcome convertArguments(const std::array<std::string_view, 3>& argume
   try {
     // The arithmetic raises its run-time errors as the dialogue's would;
     // here they end the command with the error's text instead of a report.
-    const console::ErrorTrap trap;
     results = convert(values[0], values[1], values[2]);
-  } catch (const console::TrappedError& trapped) {
+  } catch (const console::RunTimeError& trapped) {
     return {arithmeticErrorExit, {},
             "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n"};
   }
