@@ -39,7 +39,7 @@ std::string printable(const char* text) {
 
 TerminalPlatform::TerminalPlatform(const char* const* environment)
     : environment_(environment),
-      charset_(charsetOfLocale()),
+
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       output_(DescriptorSink{STDOUT_FILENO}) {
@@ -48,6 +48,9 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
+  // The character set matters only to a terminal: a redirected run does not
+  // even look at the locale.
+  if (ttyFd_ >= 0) charset_ = charsetOfLocale();
   // Everything that can fail is built before the terminal is touched.
   if (ttyFd_ >= 0 && inputIsTerminal_) {
     try {

@@ -61,11 +61,11 @@ class TerminalPlatform final : public Platform {
   void endRun();
 
   const char* const* environment_;
-  TerminalCharset charset_;  // before the keyboard and the renderer, which use it
   bool inputIsTerminal_;
   bool outputIsTerminal_;
   int ttyFd_ = -1;
   bool screenShown_ = false;
+  TerminalCharset charset_;  // UTF-8 unless the locale names another
   std::unique_ptr<Keyboard> keyboard_;
   std::string errorLines_;  // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded
