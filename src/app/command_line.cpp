@@ -9,6 +9,11 @@
 #include "app/conversion_command.h"
 #include "app/version.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace zb::app {
 
 namespace {
@@ -77,6 +82,11 @@ bool writeStandardOutput(std::string_view text) {
 #endif
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+  // The same bytes as on every other system, as for the dialogue's
+  // redirected output: a line feed, not CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
 #endif
   errno = 0;
   std::fwrite(text.data(), 1, text.size(), stdout);
