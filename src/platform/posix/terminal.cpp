@@ -39,7 +39,6 @@ std::string printable(const char* text) {
 
 TerminalPlatform::TerminalPlatform(const char* const* environment)
     : environment_(environment),
-
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       output_(DescriptorSink{STDOUT_FILENO}) {
