@@ -58,10 +58,11 @@ struct ReadValue {
 };
 
 ReadValue readValue(std::string_view argument) {
+  // Read as a typed line is: an argument cannot hold the zero byte that
+  // would end a line early, so the whole argument is the line.
   std::array<float, 1> kept{};
   const console::LineVerdict verdict =
       console::convertLine(bytesOf(argument), console::dialogueInputSpec, kept);
-  // An argument cannot hold a zero byte, which would end a typed line early.
   switch (verdict.outcome) {
     case console::LineVerdict::Outcome::Accepted:
       if (!holdsDigit(argument)) return {};
