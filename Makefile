@@ -15,7 +15,7 @@
 #   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 windows test-windows web test-web deps build build-sanitize release exhaustive exhaustive-sample bench fuzz deb clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-sanitize release exhaustive exhaustive-sample bench fuzz deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -67,6 +67,11 @@ tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/pack
 # The native build gives what the page is compared with.
 test-web: web build tests/web/node_modules/.package-lock.json
 	ctest --preset web
+
+# The page's figures (bench/web.mjs): size, first frame, key to frame,
+# WebAssembly against native.
+bench-web: test-web
+	node bench/web.mjs
 
 # One fully static file (build/release/zeitbogen): no dynamic loader at start.
 release: deps
