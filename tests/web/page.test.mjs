@@ -19,7 +19,7 @@ import { browserKeys, readCases } from "./cases.mjs";
 const here = fileURLToPath(new URL(".", import.meta.url));
 const sourceDir = join(here, "..", "..");
 const webDir = process.env.ZEITBOGEN_WEB_DIR || join(sourceDir, "build", "web");
-const ptyCases = process.env.ZEITBOGEN_PTY_CASES || join(sourceDir, "build", "default", "tests", "zb_pty_cases");
+const ptyCases = process.env.ZEITBOGEN_PTY_CASES || join(sourceDir, "build", "default", "tests", "web", "zb_pty_cases");
 const screenshotPath = process.env.ZEITBOGEN_SCREENSHOT || join(webDir, "screenshot-typical.png");
 const casesFile = join(here, "cases.txt");
 const cases = readCases(casesFile);
@@ -112,6 +112,18 @@ async function typeCharacter(page, character) {
   await cdp.detach();
 }
 
+// The keydown facts of a token of a burst: a named key, or characters.
+const namedKeyFacts = {
+  "Enter": { key: "Enter", code: "Enter" }, "Left": { key: "ArrowLeft", code: "ArrowLeft" },
+  "Right": { key: "ArrowRight", code: "ArrowRight" }, "Home": { key: "Home", code: "Home" },
+  "End": { key: "End", code: "End" }, "Backspace": { key: "Backspace", code: "Backspace" },
+  "Delete": { key: "Delete", code: "Delete" },
+};
+function keyEventsOf(token) {
+  if (namedKeyFacts[token]) return [namedKeyFacts[token]];
+  return [...token].map((c) => ({ key: c, code: /\d/.test(c) ? `Digit${c}` : /[a-z]/i.test(c) ? `Key${c.toUpperCase()}` : "" }));
+}
+
 // One case's steps in a fresh page: its snapshots and exit code.
 async function runCase(c, page) {
   const result = { snapshots: {}, exit: null, ended: {} };
@@ -123,6 +135,14 @@ async function runCase(c, page) {
       for (const character of argument) await typeCharacter(page, character);
     } else if (verb === "press") {
       await press(page, argument);
+    } else if (verb === "burst") {
+      // Dispatched in one go, so that the program sees them all waiting.
+      const events = argument.split(" ").flatMap((token) => keyEventsOf(token));
+      await page.evaluate((list) => {
+        for (const facts of list) {
+          dispatchEvent(new KeyboardEvent("keydown", { ...facts, bubbles: true, cancelable: true }));
+        }
+      }, events);
     } else if (verb === "paste") {
       await page.evaluate((text) => {
         const data = new DataTransfer();
@@ -233,7 +253,8 @@ describe("what the page shows", () => {
 
   test("keys typed ahead are taken in order", () => {
     const rows = trimmed(results["type-ahead"].snapshots.result.rows);
-    assert.equal(rows[15], "          Grad .......... 37");
+    assert.equal(rows[9], "          Minuten(t) .... 4");
+    assert.equal(rows[15], "          Grad .......... 31");
     assert.equal(rows[20], "                          press ENTER to finishx");
     assert.equal(rows[22], "Redo from start");
   });

@@ -136,6 +136,11 @@ std::string run(const Case& c) {
       session.send(step.argument);
     } else if (step.verb == "press") {
       session.send(keyOf(step.argument));
+    } else if (step.verb == "burst") {
+      std::istringstream tokens(step.argument);
+      std::string bytes;
+      for (std::string token; tokens >> token;) bytes += keyBytes.count(token) ? keyOf(token) : token;
+      session.send(bytes);
     } else if (step.verb == "paste") {
       session.sendWhileReading(unescapeLineEnds(step.argument));
     } else if (step.verb == "acknowledge") {
