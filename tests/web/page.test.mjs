@@ -78,7 +78,7 @@ function readScreen(page) {
       rows,
       colours,
       cursor: { row: Number(cursor.dataset.row), column: Number(cursor.dataset.column),
-                visible: cursor.style.display !== "none" },
+                visible: cursor.style.display !== "none", block: cursor.classList.contains("block") },
       blinking: [...document.querySelectorAll("#screen .k")].length,
     };
   });
@@ -212,14 +212,16 @@ describe("what the page shows", () => {
     assert.equal(colourAt(4, 11), "e0");   // yellow
     assert.equal(colourAt(7, 11), "70");   // light grey
     assert.equal(colourAt(21, 27), "c0");  // light red
-    assert.deepEqual(snapshots.result.cursor, { row: 21, column: 48, visible: true });
+    assert.deepEqual(snapshots.result.cursor, { row: 21, column: 48, visible: true, block: false });
     assert.equal(await page.textContent("#status"), "The program has ended with exit code 0.");
     assert.equal(await page.isVisible("#restart"), true);
   });
 
-  test("the editing keys", () => {
+  test("the editing keys; Ins gives the block cursor", () => {
     const { snapshots } = results["editing-keys"];
     assert.equal(trimmed(snapshots.editing.rows)[8], "          Stunden ....... 39456");
+    assert.equal(snapshots.inserting.cursor.block, true);
+    assert.equal(snapshots.editing.cursor.block, false);  // a cursor move ends insert mode
     assert.equal(trimmed(snapshots.accepted.rows)[9], "          Minuten(t) .... 4");
   });
 

@@ -101,7 +101,8 @@ std::string snapshot(const EmulatedTerminal& session, int columns, int rows) {
   }
   json += "],\"cursor\":{\"row\":" + std::to_string(session.cursorRow()) +
           ",\"column\":" + std::to_string(session.cursorColumn()) +
-          ",\"visible\":" + (session.cursorVisible() ? "true" : "false") + "}}";
+          ",\"visible\":" + (session.cursorVisible() ? "true" : "false") +
+          ",\"block\":" + (session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK ? "true" : "false") + "}}";
   return json;
 }
 
