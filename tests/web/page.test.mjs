@@ -9,6 +9,8 @@
 // result's picture goes.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -341,6 +343,38 @@ describe("what the page shows", () => {
       "Shift": false, "Control+Control": false, "Control+v": false,
     });
     await page.close();
+  });
+
+  test("the same page from a static web server", async () => {
+    // Files only, as any static host serves them (on this machine's
+    // loopback address).
+    const server = createServer(async (request, response) => {
+      const path = new URL(request.url, "http://localhost").pathname;
+      try {
+        const body = await readFile(join(webDir, path === "/" ? "index.html" : path.slice(1)));
+        response.writeHead(200, { "Content-Type": path.endsWith(".png") ? "image/png" : "text/html; charset=utf-8" });
+        response.end(body);
+      } catch {
+        response.writeHead(404).end();
+      }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    await browser.context.setOffline(false);  // for the loopback server alone
+    try {
+      const page = await browser.context.newPage();
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await rowHolds(page, 9, "Stunden .......");
+      await page.keyboard.press("5");
+      await rowHolds(page, 9, "....... 5");
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      await browser.context.setOffline(true);
+      server.close();
+    }
   });
 
   test("no page errors, no console errors, no requests beyond the page", () => {
