@@ -15,7 +15,8 @@ bool isConsole(HANDLE handle) {
 }
 
 // The environment in code page 437, the program's own character set, so
-// that the NO87 text shows as it was set whatever the console's code page.
+// that the NO87 text shows as it was set whatever the console's code page,
+// control characters included.
 // Names in capitals: Windows does not tell "no87" from "NO87".
 std::vector<std::string> environmentInCodePage437() {
   std::vector<std::string> entries;
@@ -31,7 +32,7 @@ std::vector<std::string> environmentInCodePage437() {
       if (c == L'=' && !text.empty()) inName = false;
       if (inName && c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
       if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair: one '?' for both
-      std::optional<std::uint8_t> byte = codePage437ByteOf(static_cast<char32_t>(c));
+      std::optional<std::uint8_t> byte = codePage437ByteOfText(static_cast<char32_t>(c));
       text += byte && *byte != 0 ? static_cast<char>(*byte) : '?';
     }
     entries.push_back(std::move(text));
@@ -66,9 +67,10 @@ ConsolePlatform::ConsolePlatform()
     if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
   }
   if (screenHandle != nullptr) screen_.emplace(screenHandle);
-  if (inputIsConsole_ || screenHandle != nullptr) {
-    console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
-  }
+  // Always, even with neither handle the console: a Ctrl-C or Ctrl-Break
+  // sent to the process then ends it as an interrupt (130), not by the
+  // system's own handler.
+  console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {

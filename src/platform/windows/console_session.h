@@ -20,8 +20,8 @@ inline constexpr int interruptExitCode = 130;
 
 // Takes over the console: input (when the keys come from it: no line
 // input, no echo, Ctrl-C as a key, no quick-edit selection, window size
-// events on) and output (the bell sounds). Either handle may be null.
-// Installs the handler of console events.
+// events on) and output (the bell sounds). Either handle may be null, both
+// too. Installs the handler of console events in every case.
 void open(HANDLE input, HANDLE output);
 
 // Gives back every mode and the cursor's size and visibility. Callable from

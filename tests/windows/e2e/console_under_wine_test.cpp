@@ -228,6 +228,20 @@ TEST(ConsoleInputWithOutputToAFile, SameAsTheLinuxProgram) {
   EXPECT_EQ(windows.screen, linux.screen);
 }
 
+// A failed write to standard output is said after the last frame and
+// after the console is given back, so that it stays on the screen (as on
+// Linux), not painted over by the screen's end.
+TEST(ConsoleInputWithOutputToAFile, AFailedWriteStaysReadableOnTheConsole) {
+  requireWindowsBuild();
+  SessionOptions options = wineConsole();
+  options.stdoutFile = "/dev/full";
+  EmulatedTerminal session(options);
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(20)), 1);
+  EXPECT_NE(session.screenDump().find("zeitbogen: write error: No space left on device"),
+            std::string::npos)
+      << session.screenDump();
+}
+
 // zb_console_check sets the modes of a command prompt, runs zeitbogen.exe
 // in the same console and says whether it found them again afterwards.
 class ConsoleModesUnderWine : public ::testing::Test {
