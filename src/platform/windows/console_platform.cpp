@@ -185,9 +185,10 @@ int ConsolePlatform::readInputByte() {
 }
 
 void ConsolePlatform::writeErrorLine(std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  writeAllTo(standardError_, text.data(), text.size());
+  // Kept until the end: written now, it would be painted over by the last
+  // frame and never seen.
+  errorLines_ += line;
+  errorLines_ += "\r\n";
 }
 
 void ConsolePlatform::pause(std::chrono::milliseconds duration) {
@@ -197,13 +198,23 @@ void ConsolePlatform::pause(std::chrono::milliseconds duration) {
 
 void ConsolePlatform::exitProcess(int code) {
   presentFrame();
-  output_.flush();
-  console_session::end(code);
+  endRun(code);
 }
 
-void ConsolePlatform::consoleGone() {
+void ConsolePlatform::consoleGone() { endRun(console_session::consoleEventExitCode); }
+
+void ConsolePlatform::endRun(int code) {
   output_.flush();
-  console_session::end(console_session::consoleEventExitCode);
+  console_session::restore();
+  if (!errorLines_.empty()) {
+    // On the console the lines start on a row of their own, below what the
+    // program left there.
+    if (screenShown_ && isConsole(standardError_) && cursor_.column > 1) {
+      errorLines_.insert(0, "\r\n");
+    }
+    writeAllTo(standardError_, errorLines_.data(), errorLines_.size());
+  }
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace zb::platform

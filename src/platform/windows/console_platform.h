@@ -53,6 +53,9 @@ class ConsolePlatform final : public Platform {
   // came as a console event.
   void waitForEvent();
   [[noreturn]] void consoleGone();
+  // Gives back the console, then says the error lines (where the person can
+  // read them, after the last frame) and ends the process.
+  [[noreturn]] void endRun(int code);
 
   std::vector<std::string> environmentEntries_;
   std::vector<const char*> environment_;
@@ -69,6 +72,7 @@ class ConsolePlatform final : public Platform {
   CursorState cursor_;
   bool bellPending_ = false;
   OutputBuffer<HandleSink> output_;
+  std::string errorLines_;
 };
 
 }  // namespace zb::platform

@@ -113,9 +113,4 @@ std::optional<PcKey> takeBreakKey() {
   return pending == 1 ? ctrlC : ctrlBreak;
 }
 
-void end(int code) {
-  restore();
-  ExitProcess(static_cast<UINT>(code));
-}
-
 }  // namespace zb::platform::console_session

@@ -36,7 +36,4 @@ HANDLE breakEvent();
 // The key of a Ctrl-C or Ctrl-Break that arrived as a console event.
 std::optional<PcKey> takeBreakKey();
 
-// Gives back the console and ends the process.
-[[noreturn]] void end(int code);
-
 }  // namespace zb::platform::console_session
