@@ -1,5 +1,7 @@
 #include "platform/windows/console_session.h"
 
+#include "platform/windows/console_screen.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -8,6 +10,7 @@ namespace zb::platform::console_session {
 namespace {
 
 // Set before the handlers are installed; read by them on other threads.
+ConsoleApi* console = &systemConsole();
 HANDLE inputHandle = nullptr;
 HANDLE outputHandle = nullptr;
 DWORD savedInputMode = 0;
@@ -15,6 +18,7 @@ DWORD savedOutputMode = 0;
 CONSOLE_CURSOR_INFO savedCursor{};
 bool inputTaken = false;
 bool outputTaken = false;
+bool virtualTerminalOutput = false;
 // The restore runs once, whole: a second caller (the main thread ending
 // while a console event ends the process from its own thread) waits until
 // the first is done, so that neither ends the process half-way through it.
@@ -54,6 +58,33 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   }
 }
 
+// Whether the console, its virtual-terminal mode on, takes a sequence as
+// one: some consoles accept the mode and then show the sequence as text.
+// Tried with the sequence that asks for the terminal's own cursor shape,
+// at the start of the cursor's row (where it cannot wrap), the cells there
+// put back if it showed.
+bool takesVirtualTerminalSequences(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  constexpr SHORT probeWidth = 5;
+  if (!console->getScreenBufferInfo(output, info) || info.dwSize.X < probeWidth) return false;
+  const COORD cursor = info.dwCursorPosition;
+  const COORD probe{0, cursor.Y};
+  CHAR_INFO cells[probeWidth];
+  SMALL_RECT region{0, cursor.Y, probeWidth - 1, cursor.Y};
+  if (!console->readCells(output, cells, COORD{probeWidth, 1}, region)) return false;
+  console->setCursorPosition(output, probe);
+  console->writeText(output, cursorShapeSequenceOf(CursorShape::TerminalDefault));
+  CONSOLE_SCREEN_BUFFER_INFO after;
+  const bool taken = console->getScreenBufferInfo(output, after) &&
+                     after.dwCursorPosition.X == probe.X && after.dwCursorPosition.Y == probe.Y;
+  if (!taken) {
+    region = {0, cursor.Y, probeWidth - 1, cursor.Y};
+    console->writeCells(output, cells, COORD{probeWidth, 1}, region);
+  }
+  console->setCursorPosition(output, cursor);
+  return taken;
+}
+
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   restore();
   return EXCEPTION_CONTINUE_SEARCH;
@@ -61,29 +92,47 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 }  // namespace
 
-void open(HANDLE input, HANDLE output) {
+void open(HANDLE input, HANDLE output, ConsoleApi& api) {
   {
     std::lock_guard<std::recursive_mutex> lock(restoreLock);
     restored = false;
   }
+  console = &api;
+  inputTaken = false;
+  outputTaken = false;
+  virtualTerminalOutput = false;
   if (breakSignal == nullptr) breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (input != nullptr && GetConsoleMode(input, &savedInputMode)) {
+  if (input != nullptr && console->getMode(input, savedInputMode)) {
     inputHandle = input;
     inputTaken = true;
     // Without ENABLE_PROCESSED_INPUT Ctrl-C is a key; without quick-edit a
     // mouse click does not freeze the program in a selection. The insert
     // mode of the console's own line editing is kept as it was.
-    DWORD mode =
-        ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
-    SetConsoleMode(inputHandle, mode);
+    //
+    // Both are told, and set, only together with ENABLE_EXTENDED_FLAGS. A
+    // mode found without that flag (the program before set its mode
+    // without it) hides them: a mode set with the flag would change them
+    // and the mode given back at the end could not return them. So they
+    // are left as they are, quick-edit included.
+    DWORD mode = ENABLE_WINDOW_INPUT;
+    if ((savedInputMode & ENABLE_EXTENDED_FLAGS) != 0) {
+      mode |= ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
+    }
+    console->setMode(inputHandle, mode);
   }
-  if (output != nullptr && GetConsoleMode(output, &savedOutputMode)) {
+  if (output != nullptr && console->getMode(output, savedOutputMode)) {
     outputHandle = output;
     outputTaken = true;
-    GetConsoleCursorInfo(outputHandle, &savedCursor);
+    console->getCursorInfo(outputHandle, savedCursor);
     // The bell is the control character 07h, which only processed output
-    // sounds instead of showing its glyph.
-    SetConsoleMode(outputHandle, savedOutputMode | ENABLE_PROCESSED_OUTPUT);
+    // sounds instead of showing its glyph. Virtual-terminal output, where
+    // the console has it, carries the cursor's shape to a terminal that
+    // draws the cursor itself.
+    const DWORD mode = savedOutputMode | ENABLE_PROCESSED_OUTPUT;
+    virtualTerminalOutput =
+        console->setMode(outputHandle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+        takesVirtualTerminalSequences(outputHandle);
+    if (!virtualTerminalOutput) console->setMode(outputHandle, mode);
   }
   // A process started to ignore Ctrl-C would not hear it from a console
   // that sends it as an event rather than a key.
@@ -96,10 +145,15 @@ void restore() {
   std::lock_guard<std::recursive_mutex> lock(restoreLock);
   if (restored) return;
   if (outputTaken) {
-    if (savedCursor.dwSize != 0) SetConsoleCursorInfo(outputHandle, &savedCursor);
-    SetConsoleMode(outputHandle, savedOutputMode);
+    // The terminal's own cursor shape, before the console's height, which
+    // is the classic window's.
+    if (virtualTerminalOutput) {
+      console->writeText(outputHandle, cursorShapeSequenceOf(CursorShape::TerminalDefault));
+    }
+    if (savedCursor.dwSize != 0) console->setCursorInfo(outputHandle, savedCursor);
+    console->setMode(outputHandle, savedOutputMode);
   }
-  if (inputTaken) SetConsoleMode(inputHandle, savedInputMode);
+  if (inputTaken) console->setMode(inputHandle, savedInputMode);
   restored = true;
 }
 
