@@ -92,11 +92,30 @@ bool ConsolePlatform::openScreen(Geometry& geometry) {
 
 void ConsolePlatform::presentFrame() {
   if (!screenShown_) return;
+  noteWindowEvents();
   if (bellPending_) {
     screen_->bell();
     bellPending_ = false;
   }
   if (!screen_->present(video_, cursor_)) consoleGone();
+}
+
+void ConsolePlatform::noteWindowEvents() {
+  if (!inputIsConsole_) return;
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  if (!PeekConsoleInputW(input_, records, 64, &count)) return;
+  DWORD beforeFirstKey = 0;
+  bool keySeen = false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (records[i].EventType == KEY_EVENT) keySeen = true;
+    if (!keySeen) ++beforeFirstKey;
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) screen_->invalidate();
+  }
+  // The events before the first key are taken (they say nothing more);
+  // the keys and what follows them stay for whoever reads keys, here or
+  // after the program.
+  if (beforeFirstKey > 0) ReadConsoleInputW(input_, records, beforeFirstKey, &count);
 }
 
 void ConsolePlatform::takeEvents() {
@@ -158,16 +177,17 @@ PcKey ConsolePlatform::readKey() {
 
 void ConsolePlatform::discardTypeAhead() {
   if (!inputIsConsole_) return;
-  FlushConsoleInputBuffer(input_);
-  console_session::takeBreakKey();
+  // Every event is read, so that a window changed meanwhile is still
+  // repainted; only the keys are dropped.
+  takeEvents();
   keys_.clear();
   keyPresses_ = 0;
 }
 
 void ConsolePlatform::waitForAnyKey() {
   if (!inputIsConsole_) return;
-  presentFrame();
   keyPresses_ = keys_.empty() ? 0 : 1;
+  presentFrame();
   for (;;) {
     takeEvents();
     if (keyPresses_ > 0) {
@@ -181,6 +201,8 @@ void ConsolePlatform::waitForAnyKey() {
 
 int ConsolePlatform::readInputByte() {
   presentFrame();  // the reader may wait for a person who should see the screen
+  // Meanwhile the screen is kept up to date in a window that may change.
+  if (screenShown_ && !inputIsConsole_) waitForPipeInput(input_, [this] { presentFrame(); });
   return readByteFrom(input_);
 }
 

@@ -46,6 +46,10 @@ class ConsolePlatform final : public Platform {
  private:
   // Shows what changed since the last time.
   void presentFrame();
+  // Notes a window size event waiting in the console's input before a
+  // frame that no key read comes before (a pause, the end, a read of
+  // standard input), without taking the keys.
+  void noteWindowEvents();
   // Takes every event the console has waiting: keys into keys_, key
   // presses counted, a changed window noted for a repaint.
   void takeEvents();
