@@ -100,6 +100,33 @@ TEST_F(InConsole, ScreenFollowsAWindowScrolledDownTheBuffer) {
   SetConsoleScreenBufferSize(output, before.dwSize);
 }
 
+TEST_F(InConsole, ScreenFollowsAWindowThatShrankBetweenFrames) {
+  // The window low in a taller buffer, then the buffer shrinks back and
+  // the window with it, between two frames and without an event read.
+  const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
+  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+  if (!SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, static_cast<SHORT>(height + 40)})) {
+    GTEST_SKIP() << "this console's buffer cannot grow";
+  }
+  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
+                         static_cast<SHORT>(30 + height - 1)};
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  video.at(1, 1) = {'S', 0x0E};
+  ASSERT_TRUE(screen.present(video, CursorState{20, 3, true, CursorShape::Underline}));
+  ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'S');
+
+  ASSERT_TRUE(SetConsoleScreenBufferSize(output, before.dwSize));
+  ASSERT_LT(bufferInfo().srWindow.Top, 30) << "the window moved up with the buffer";
+  EXPECT_TRUE(screen.present(video, CursorState{21, 3, true, CursorShape::Underline}))
+      << "a window that changed is no lost console";
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'S');
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  EXPECT_EQ(info.dwCursorPosition.Y - info.srWindow.Top + 1, 21);
+}
+
 TEST_F(InConsole, OnlyChangedCellsAreWritten) {
   ConsoleScreen screen(output);
   VideoMemory video;
