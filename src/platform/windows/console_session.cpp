@@ -1,9 +1,9 @@
 #include "platform/windows/console_session.h"
 
-#include "platform/windows/console_screen.h"
-
 #include <atomic>
 #include <mutex>
+
+#include "platform/windows/console_screen.h"
 
 namespace zb::platform::console_session {
 

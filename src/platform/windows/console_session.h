@@ -27,7 +27,8 @@ inline constexpr int interruptExitCode = 130;
 // every case.
 void open(HANDLE input, HANDLE output, ConsoleApi& console = systemConsole());
 
-// Gives back every mode and the cursor's size and visibility. Callable from
+// Gives back every mode, the cursor's size and visibility, and the
+// terminal's own cursor shape where it was sent one. Callable from
 // any thread; does nothing the second time.
 void restore();
 

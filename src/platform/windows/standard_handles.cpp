@@ -12,9 +12,8 @@ int readByteFrom(HANDLE handle) {
 }
 
 void waitForPipeInput(HANDLE handle, const std::function<void()>& meanwhile) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE) {
-    return;
-  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return;
   // An anonymous pipe cannot be waited on: it is looked into, about twenty
   // times a second, for as long as it is empty.
   constexpr DWORD lookInterval = 50;  // milliseconds

@@ -105,7 +105,8 @@ TEST_F(InConsole, ScreenFollowsAWindowThatShrankBetweenFrames) {
   // the window with it, between two frames and without an event read.
   const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
   const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-  if (!SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, static_cast<SHORT>(height + 40)})) {
+  const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+  if (!SetConsoleScreenBufferSize(output, taller)) {
     GTEST_SKIP() << "this console's buffer cannot grow";
   }
   const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
@@ -315,7 +316,8 @@ TEST_F(InConsole, AWindowSizeEventIsSeenByPausesAndOutlivesTheDroppedTypeAhead) 
 TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsTheWindow) {
   const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
   const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-  if (!SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, static_cast<SHORT>(height + 40)})) {
+  const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+  if (!SetConsoleScreenBufferSize(output, taller)) {
     GTEST_SKIP() << "this console's buffer cannot grow";
   }
   HANDLE pipeRead = nullptr;
