@@ -22,14 +22,16 @@ class ConsoleApi {
   virtual bool setCursorPosition(HANDLE output, COORD position) = 0;
   // Blanks `length` cells from `start` on: light grey spaces on black.
   virtual bool blank(HANDLE output, COORD start, DWORD length) = 0;
-  // ReadConsoleOutputW: the cells of `region` into `cells`, `size` of them.
-  virtual bool readCells(HANDLE output, CHAR_INFO* cells, COORD size, SMALL_RECT& region) = 0;
   // WriteConsoleOutputW: `size` cells from `cells` into `region`.
   virtual bool writeCells(HANDLE output, const CHAR_INFO* cells, COORD size,
                           SMALL_RECT& region) = 0;
   // Text through the console's output processing: the bell, a
   // virtual-terminal sequence.
   virtual bool writeText(HANDLE output, std::wstring_view text) = 0;
+  // Whether the console takes a virtual-terminal sequence as one. Some
+  // accept the mode and then show the sequence as text; the answer is
+  // found without a trace in the window.
+  virtual bool takesVirtualTerminalSequences() = 0;
 };
 
 // The system's console.

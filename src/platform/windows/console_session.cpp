@@ -58,33 +58,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   }
 }
 
-// Whether the console, its virtual-terminal mode on, takes a sequence as
-// one: some consoles accept the mode and then show the sequence as text.
-// Tried with the sequence that asks for the terminal's own cursor shape,
-// at the start of the cursor's row (where it cannot wrap), the cells there
-// put back if it showed.
-bool takesVirtualTerminalSequences(HANDLE output) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  constexpr SHORT probeWidth = 5;
-  if (!console->getScreenBufferInfo(output, info) || info.dwSize.X < probeWidth) return false;
-  const COORD cursor = info.dwCursorPosition;
-  const COORD probe{0, cursor.Y};
-  CHAR_INFO cells[probeWidth];
-  SMALL_RECT region{0, cursor.Y, probeWidth - 1, cursor.Y};
-  if (!console->readCells(output, cells, COORD{probeWidth, 1}, region)) return false;
-  console->setCursorPosition(output, probe);
-  console->writeText(output, cursorShapeSequenceOf(CursorShape::TerminalDefault));
-  CONSOLE_SCREEN_BUFFER_INFO after;
-  const bool taken = console->getScreenBufferInfo(output, after) &&
-                     after.dwCursorPosition.X == probe.X && after.dwCursorPosition.Y == probe.Y;
-  if (!taken) {
-    region = {0, cursor.Y, probeWidth - 1, cursor.Y};
-    console->writeCells(output, cells, COORD{probeWidth, 1}, region);
-  }
-  console->setCursorPosition(output, cursor);
-  return taken;
-}
-
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   restore();
   return EXCEPTION_CONTINUE_SEARCH;
@@ -130,8 +103,8 @@ void open(HANDLE input, HANDLE output, ConsoleApi& api) {
     // draws the cursor itself.
     const DWORD mode = savedOutputMode | ENABLE_PROCESSED_OUTPUT;
     virtualTerminalOutput =
-        console->setMode(outputHandle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-        takesVirtualTerminalSequences(outputHandle);
+        console->takesVirtualTerminalSequences() &&
+        console->setMode(outputHandle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     if (!virtualTerminalOutput) console->setMode(outputHandle, mode);
   }
   // A process started to ignore Ctrl-C would not hear it from a console

@@ -135,15 +135,6 @@ class StandInConsole final : public ConsoleApi {
     }
     return true;
   }
-  bool readCells(HANDLE, CHAR_INFO* cells, COORD size, SMALL_RECT& region) override {
-    if (gone || !clip(region)) return false;
-    for (SHORT y = region.Top; y <= region.Bottom; ++y) {
-      for (SHORT x = region.Left; x <= region.Right; ++x) {
-        cells[(y - region.Top) * size.X + (x - region.Left)] = cell(x, y);
-      }
-    }
-    return true;
-  }
   bool writeCells(HANDLE, const CHAR_INFO* cells, COORD size, SMALL_RECT& region) override {
     if (gone || !clip(region)) return false;
     for (SHORT y = region.Top; y <= region.Bottom; ++y) {
@@ -152,6 +143,9 @@ class StandInConsole final : public ConsoleApi {
       }
     }
     return true;
+  }
+  bool takesVirtualTerminalSequences() override {
+    return virtualTerminal == VirtualTerminal::Taken;
   }
   bool writeText(HANDLE, std::wstring_view text) override {
     if (gone) return false;

@@ -106,26 +106,20 @@ TEST(StandInConsole, CursorShapeAsAVirtualTerminalSequenceWhereTheConsoleTakesIt
   struct Case {
     const char* what;
     VirtualTerminal virtualTerminal;
-    std::wstring expected;  // every sequence written, the probe's first
+    std::wstring expected;  // every sequence written
   };
   const Case cases[] = {
-      {"taken", VirtualTerminal::Taken, L"\x1b[0 q\x1b[3 q\x1b[1 q\x1b[0 q"},
-      // A console that accepts the mode and shows the sequence as text:
-      // the probe only, its cells put back.
-      {"shown as text", VirtualTerminal::ShownAsText, L"\x1b[0 q"},
+      {"taken", VirtualTerminal::Taken, L"\x1b[3 q\x1b[1 q\x1b[0 q"},
+      // A console that accepts the mode and shows a sequence as text.
+      {"shown as text", VirtualTerminal::ShownAsText, L""},
       {"missing", VirtualTerminal::Missing, L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StandInConsole console;
     console.virtualTerminal = c.virtualTerminal;
-    console.setCursorPosition(StandInConsole::output, COORD{7, 2});
     const DWORD outputModeBefore = console.outputMode;
     console_session::open(StandInConsole::input, StandInConsole::output, console);
-    EXPECT_EQ(console.cursor().X, 7) << "the probe leaves the cursor where it was";
-    EXPECT_EQ(console.cursor().Y, 2);
-    EXPECT_FALSE(console.shows(L'\x1b'));
-    EXPECT_FALSE(console.shows(L'q'));
 
     ConsoleScreen screen(StandInConsole::output, console);
     const VideoMemory video = screenWith(' ');
