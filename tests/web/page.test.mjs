@@ -119,7 +119,7 @@ const namedKeyFacts = {
   "Enter": { key: "Enter", code: "Enter" }, "Left": { key: "ArrowLeft", code: "ArrowLeft" },
   "Right": { key: "ArrowRight", code: "ArrowRight" }, "Home": { key: "Home", code: "Home" },
   "End": { key: "End", code: "End" }, "Backspace": { key: "Backspace", code: "Backspace" },
-  "Delete": { key: "Delete", code: "Delete" },
+  "Delete": { key: "Delete", code: "Delete" }, "Ctrl-C": { key: "c", code: "KeyC", ctrlKey: true },
 };
 function keyEventsOf(token) {
   if (namedKeyFacts[token]) return [namedKeyFacts[token]];
