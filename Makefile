@@ -8,8 +8,8 @@
 #               32-bit x86 (the console run time and its unit tests)
 #   make windows  build/windows/zeitbogen.exe (MinGW-w64 cross build)
 #   make test-windows  its tests under Wine
-#   make web    build/web/index.html and what it loads: the program in a
-#               browser (open the file, or put the folder on a static host)
+#   make web    build/web/index.html: the program in a browser, one file
+#               (open it, or put the folder on any static host)
 #   make test-web  its tests: the unit tests under Node, the same results
 #               as the native build, the page in headless Chromium
 #   make release  the program as one fully static file
