@@ -43,7 +43,8 @@ double bestNanoseconds(long iterations, Body body) {
 }  // namespace
 
 int main() {
-  std::printf("carry fast, worst case: %.1f ns\n", bestNanoseconds(200000, [] { worstCase(zb::app::carry); }));
+  std::printf("carry fast, worst case: %.1f ns\n",
+              bestNanoseconds(200000, [] { worstCase(zb::app::carry); }));
   std::printf("carry pass by pass, worst case: %.1f ns\n",
               bestNanoseconds(2, [] { worstCase(zb::app::carryPassByPass); }));
   std::printf("carry fast, typical: %.1f ns\n", bestNanoseconds(2000000, typical));

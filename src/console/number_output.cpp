@@ -30,12 +30,14 @@ constexpr std::array<char, 200> digitPairs = makeDigitPairs();
 // %.15e, which to_chars is defined to equal. Returns the end.
 char* writeScientific(double magnitude, std::array<char, 32>& text) {
 #if defined(__cpp_lib_to_chars)
-  const std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                                     std::chars_format::scientific, generatedDigitCount - 1);
+  const std::to_chars_result written =
+      std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                    std::chars_format::scientific, generatedDigitCount - 1);
   assert(written.ec == std::errc{});
   return written.ptr;
 #else
-  const int length = std::snprintf(text.data(), text.size(), "%.*e", generatedDigitCount - 1, magnitude);
+  const int length =
+      std::snprintf(text.data(), text.size(), "%.*e", generatedDigitCount - 1, magnitude);
   assert(length > 0 && static_cast<std::size_t>(length) < text.size());
   return text.data() + length;
 #endif

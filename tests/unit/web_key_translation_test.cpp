@@ -21,8 +21,12 @@ struct Case {
 };
 
 std::optional<std::uint16_t> wordOf(const Case& c) {
-  const KeyboardEventFacts event{c.code, c.key, (c.modifiers & Shift) != 0, (c.modifiers & Ctrl) != 0,
-                                 (c.modifiers & Alt) != 0, (c.modifiers & AltGr) != 0};
+  const KeyboardEventFacts event{c.code,
+                                 c.key,
+                                 (c.modifiers & Shift) != 0,
+                                 (c.modifiers & Ctrl) != 0,
+                                 (c.modifiers & Alt) != 0,
+                                 (c.modifiers & AltGr) != 0};
   const std::optional<PcKey> key = pcKeyOf(event);
   if (!key) return std::nullopt;
   return static_cast<std::uint16_t>(key->scanCode << 8 | key->characterByte);
@@ -113,14 +117,16 @@ std::vector<std::uint16_t> pasted(std::u32string_view text) {
   PasteTranslation paste;
   std::vector<std::uint16_t> words;
   for (char32_t c : text) {
-    if (std::optional<PcKey> key = paste.next(c)) words.push_back(static_cast<std::uint16_t>(key->scanCode << 8 | key->characterByte));
+    if (std::optional<PcKey> key = paste.next(c))
+      words.push_back(static_cast<std::uint16_t>(key->scanCode << 8 | key->characterByte));
   }
   return words;
 }
 
 TEST(WebKeyTranslation, PastedTextIsTypedWithEachLineEndOneEnter) {
-  EXPECT_EQ(pasted(U"2\r\n30\n\r20\r"),
-            (std::vector<std::uint16_t>{0x32, 0x1C0D, 0x33, 0x30, 0x1C0D, 0x1C0D, 0x32, 0x30, 0x1C0D}));
+  EXPECT_EQ(
+      pasted(U"2\r\n30\n\r20\r"),
+      (std::vector<std::uint16_t>{0x32, 0x1C0D, 0x33, 0x30, 0x1C0D, 0x1C0D, 0x32, 0x30, 0x1C0D}));
   // Tab types Tab; Ä its byte; the euro sign is a character outside the
   // code page; Esc, Ctrl-C and DEL in a paste are dropped.
   EXPECT_EQ(pasted(U"\t\u00C4\u20AC\x1B\x03\x7F!"),

@@ -56,13 +56,26 @@ std::vector<Case> readCases(const char* path) {
 
 // The keys as xterm sends them.
 const std::map<std::string, std::string> keyBytes{
-    {"Enter", "\r"},          {"Tab", "\t"},           {"Shift-Tab", "\x1b[Z"},
-    {"Backspace", "\x7f"},    {"Delete", "\x1b[3~"},   {"Insert", "\x1b[2~"},
-    {"Home", "\x1b[H"},       {"End", "\x1b[F"},       {"Left", "\x1b[D"},
-    {"Right", "\x1b[C"},      {"Up", "\x1b[A"},        {"Down", "\x1b[B"},
-    {"Ctrl-Left", "\x1b[1;5D"}, {"Ctrl-Right", "\x1b[1;5C"}, {"Ctrl-End", "\x1b[1;5F"},
-    {"Ctrl-Home", "\x1b[1;5H"}, {"F1", "\x1bOP"},      {"F10", "\x1b[21~"},
-    {"Ctrl-C", "\x03"},       {"Ctrl-T", "\x14"},
+    {"Enter", "\r"},
+    {"Tab", "\t"},
+    {"Shift-Tab", "\x1b[Z"},
+    {"Backspace", "\x7f"},
+    {"Delete", "\x1b[3~"},
+    {"Insert", "\x1b[2~"},
+    {"Home", "\x1b[H"},
+    {"End", "\x1b[F"},
+    {"Left", "\x1b[D"},
+    {"Right", "\x1b[C"},
+    {"Up", "\x1b[A"},
+    {"Down", "\x1b[B"},
+    {"Ctrl-Left", "\x1b[1;5D"},
+    {"Ctrl-Right", "\x1b[1;5C"},
+    {"Ctrl-End", "\x1b[1;5F"},
+    {"Ctrl-Home", "\x1b[1;5H"},
+    {"F1", "\x1bOP"},
+    {"F10", "\x1b[21~"},
+    {"Ctrl-C", "\x03"},
+    {"Ctrl-T", "\x14"},
 };
 
 std::string keyOf(const std::string& name) {
@@ -88,7 +101,8 @@ std::string jsonString(const std::string& text) {
 
 std::string snapshot(const EmulatedTerminal& session, int columns, int rows) {
   std::string json = "{\"rows\":[";
-  for (int row = 1; row <= rows; ++row) json += (row > 1 ? "," : "") + jsonString(session.rowText(row));
+  for (int row = 1; row <= rows; ++row)
+    json += (row > 1 ? "," : "") + jsonString(session.rowText(row));
   json += "],\"colours\":[";
   for (int row = 1; row <= rows; ++row) {
     json += row > 1 ? ",\"" : "\"";
@@ -101,8 +115,8 @@ std::string snapshot(const EmulatedTerminal& session, int columns, int rows) {
   }
   json += "],\"cursor\":{\"row\":" + std::to_string(session.cursorRow()) +
           ",\"column\":" + std::to_string(session.cursorColumn()) +
-          ",\"visible\":" + (session.cursorVisible() ? "true" : "false") +
-          ",\"block\":" + (session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK ? "true" : "false") + "}}";
+          ",\"visible\":" + (session.cursorVisible() ? "true" : "false") + ",\"block\":" +
+          (session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK ? "true" : "false") + "}}";
   return json;
 }
 
@@ -129,7 +143,8 @@ std::string run(const Case& c) {
       const std::size_t blank = step.argument.find(' ');
       const int row = std::stoi(step.argument.substr(0, blank));
       const std::string text = step.argument.substr(blank + 1);
-      if (!session.waitUntil([&] { return session.rowText(row).find(text) != std::string::npos; })) {
+      if (!session.waitUntil(
+              [&] { return session.rowText(row).find(text) != std::string::npos; })) {
         failure = "timed out at: wait " + step.argument + "\n" + session.screenDump();
         break;
       }
@@ -140,7 +155,8 @@ std::string run(const Case& c) {
     } else if (step.verb == "burst") {
       std::istringstream tokens(step.argument);
       std::string bytes;
-      for (std::string token; tokens >> token;) bytes += keyBytes.count(token) ? keyOf(token) : token;
+      for (std::string token; tokens >> token;)
+        bytes += keyBytes.count(token) ? keyOf(token) : token;
       session.send(bytes);
     } else if (step.verb == "paste") {
       session.sendWhileReading(unescapeLineEnds(step.argument));
@@ -159,7 +175,8 @@ std::string run(const Case& c) {
       throw std::runtime_error("unknown step " + step.verb);
     }
   }
-  return "{\"snapshots\":{" + snapshots + "},\"exit\":" + (exitCode ? std::to_string(*exitCode) : "null") +
+  return "{\"snapshots\":{" + snapshots +
+         "},\"exit\":" + (exitCode ? std::to_string(*exitCode) : "null") +
          ",\"failure\":" + jsonString(failure) + "}";
 }
 
@@ -175,7 +192,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> wanted(argv + 2, argv + argc);
     std::string json = "{";
     for (const Case& c : cases) {
-      if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.name) == wanted.end()) continue;
+      if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.name) == wanted.end())
+        continue;
       json += (json.size() > 1 ? ",\n" : "\n") + jsonString(c.name) + ":" + run(c);
     }
     std::cout << json << "\n}\n";

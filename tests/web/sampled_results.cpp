@@ -66,7 +66,8 @@ void inBlocks(const char* what, long count, Body body) {
   for (long start = 0; start < count; start += blockSize) {
     Digest digest;
     for (long i = start; i < count && i < start + blockSize; ++i) body(digest);
-    std::printf("%s %ld: %016llx\n", what, start / blockSize, static_cast<unsigned long long>(digest.value()));
+    std::printf("%s %ld: %016llx\n", what, start / blockSize,
+                static_cast<unsigned long long>(digest.value()));
   }
 }
 
@@ -87,13 +88,15 @@ int main(int argc, char** argv) {
   Bits carryBits(0x5EED0002u);
   inBlocks("carries", floats, [&](Digest& digest) {
     float value = carryBits.finiteFloat();
-    if (carryBits.next() % 4 != 0) value = std::ldexp(std::fabs(value) - std::trunc(std::fabs(value)) + 1.0f,
-                                                      static_cast<int>(carryBits.next() % 31));
+    if (carryBits.next() % 4 != 0)
+      value = std::ldexp(std::fabs(value) - std::trunc(std::fabs(value)) + 1.0f,
+                         static_cast<int>(carryBits.next() % 31));
     float units = static_cast<float>(carryBits.next() % 100000) / 7.0f;
     zb::app::carry(value, units);
     digest.add(zb::bitCast<std::uint32_t>(value));
     digest.add(zb::bitCast<std::uint32_t>(units));
-    if (std::fabs(value) < 1e30f) digest.add(zb::bitCast<std::uint32_t>(zb::app::printedArcSeconds(value)));
+    if (std::fabs(value) < 1e30f)
+      digest.add(zb::bitCast<std::uint32_t>(zb::app::printedArcSeconds(value)));
   });
 
   zb::testing::RandomNumberText generator(0x5EED0003u);

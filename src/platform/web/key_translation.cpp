@@ -80,11 +80,11 @@ struct KeypadKey {
 };
 
 constexpr std::array keypadKeys{
-    KeypadKey{"Numpad7", 0x47, 0x7700}, KeypadKey{"Numpad8", 0x48, 0x8D00},
-    KeypadKey{"Numpad9", 0x49, 0x8400}, KeypadKey{"Numpad4", 0x4B, 0x7300},
-    KeypadKey{"Numpad5", 0x4C, 0x8F00}, KeypadKey{"Numpad6", 0x4D, 0x7400},
-    KeypadKey{"Numpad1", 0x4F, 0x7500}, KeypadKey{"Numpad2", 0x50, 0x9100},
-    KeypadKey{"Numpad3", 0x51, 0x7600}, KeypadKey{"Numpad0", 0x52, 0x9200},
+    KeypadKey{"Numpad7", 0x47, 0x7700},       KeypadKey{"Numpad8", 0x48, 0x8D00},
+    KeypadKey{"Numpad9", 0x49, 0x8400},       KeypadKey{"Numpad4", 0x4B, 0x7300},
+    KeypadKey{"Numpad5", 0x4C, 0x8F00},       KeypadKey{"Numpad6", 0x4D, 0x7400},
+    KeypadKey{"Numpad1", 0x4F, 0x7500},       KeypadKey{"Numpad2", 0x50, 0x9100},
+    KeypadKey{"Numpad3", 0x51, 0x7600},       KeypadKey{"Numpad0", 0x52, 0x9200},
     KeypadKey{"NumpadDecimal", 0x53, 0x9300},
 };
 
@@ -95,22 +95,22 @@ struct TypingKey {
 };
 
 constexpr std::array typingKeys{
-    TypingKey{"Digit1", 0x02},       TypingKey{"Digit2", 0x03},       TypingKey{"Digit3", 0x04},
-    TypingKey{"Digit4", 0x05},       TypingKey{"Digit5", 0x06},       TypingKey{"Digit6", 0x07},
-    TypingKey{"Digit7", 0x08},       TypingKey{"Digit8", 0x09},       TypingKey{"Digit9", 0x0A},
-    TypingKey{"Digit0", 0x0B},       TypingKey{"Minus", 0x0C},        TypingKey{"Equal", 0x0D},
-    TypingKey{"KeyQ", 0x10},         TypingKey{"KeyW", 0x11},         TypingKey{"KeyE", 0x12},
-    TypingKey{"KeyR", 0x13},         TypingKey{"KeyT", 0x14},         TypingKey{"KeyY", 0x15},
-    TypingKey{"KeyU", 0x16},         TypingKey{"KeyI", 0x17},         TypingKey{"KeyO", 0x18},
-    TypingKey{"KeyP", 0x19},         TypingKey{"BracketLeft", 0x1A},  TypingKey{"BracketRight", 0x1B},
-    TypingKey{"KeyA", 0x1E},         TypingKey{"KeyS", 0x1F},         TypingKey{"KeyD", 0x20},
-    TypingKey{"KeyF", 0x21},         TypingKey{"KeyG", 0x22},         TypingKey{"KeyH", 0x23},
-    TypingKey{"KeyJ", 0x24},         TypingKey{"KeyK", 0x25},         TypingKey{"KeyL", 0x26},
-    TypingKey{"Semicolon", 0x27},    TypingKey{"Quote", 0x28},        TypingKey{"Backquote", 0x29},
-    TypingKey{"Backslash", 0x2B},    TypingKey{"KeyZ", 0x2C},         TypingKey{"KeyX", 0x2D},
-    TypingKey{"KeyC", 0x2E},         TypingKey{"KeyV", 0x2F},         TypingKey{"KeyB", 0x30},
-    TypingKey{"KeyN", 0x31},         TypingKey{"KeyM", 0x32},         TypingKey{"Comma", 0x33},
-    TypingKey{"Period", 0x34},       TypingKey{"Slash", 0x35},        TypingKey{"IntlBackslash", 0x56},
+    TypingKey{"Digit1", 0x02},    TypingKey{"Digit2", 0x03},      TypingKey{"Digit3", 0x04},
+    TypingKey{"Digit4", 0x05},    TypingKey{"Digit5", 0x06},      TypingKey{"Digit6", 0x07},
+    TypingKey{"Digit7", 0x08},    TypingKey{"Digit8", 0x09},      TypingKey{"Digit9", 0x0A},
+    TypingKey{"Digit0", 0x0B},    TypingKey{"Minus", 0x0C},       TypingKey{"Equal", 0x0D},
+    TypingKey{"KeyQ", 0x10},      TypingKey{"KeyW", 0x11},        TypingKey{"KeyE", 0x12},
+    TypingKey{"KeyR", 0x13},      TypingKey{"KeyT", 0x14},        TypingKey{"KeyY", 0x15},
+    TypingKey{"KeyU", 0x16},      TypingKey{"KeyI", 0x17},        TypingKey{"KeyO", 0x18},
+    TypingKey{"KeyP", 0x19},      TypingKey{"BracketLeft", 0x1A}, TypingKey{"BracketRight", 0x1B},
+    TypingKey{"KeyA", 0x1E},      TypingKey{"KeyS", 0x1F},        TypingKey{"KeyD", 0x20},
+    TypingKey{"KeyF", 0x21},      TypingKey{"KeyG", 0x22},        TypingKey{"KeyH", 0x23},
+    TypingKey{"KeyJ", 0x24},      TypingKey{"KeyK", 0x25},        TypingKey{"KeyL", 0x26},
+    TypingKey{"Semicolon", 0x27}, TypingKey{"Quote", 0x28},       TypingKey{"Backquote", 0x29},
+    TypingKey{"Backslash", 0x2B}, TypingKey{"KeyZ", 0x2C},        TypingKey{"KeyX", 0x2D},
+    TypingKey{"KeyC", 0x2E},      TypingKey{"KeyV", 0x2F},        TypingKey{"KeyB", 0x30},
+    TypingKey{"KeyN", 0x31},      TypingKey{"KeyM", 0x32},        TypingKey{"Comma", 0x33},
+    TypingKey{"Period", 0x34},    TypingKey{"Slash", 0x35},       TypingKey{"IntlBackslash", 0x56},
 };
 
 // The typing keys with Ctrl, by their PC scan code, where the layout's
@@ -129,7 +129,8 @@ constexpr std::array ctrlKeys{
 // The typing keys with Alt: character 0 and the key's own scan code, the
 // digit row and the two keys right of it 78h-83h.
 std::optional<PcKey> altKey(std::uint8_t scanCode) {
-  if (scanCode >= 0x02 && scanCode <= 0x0D) return scanKey(static_cast<std::uint8_t>(scanCode + 0x76));
+  if (scanCode >= 0x02 && scanCode <= 0x0D)
+    return scanKey(static_cast<std::uint8_t>(scanCode + 0x76));
   if ((scanCode >= 0x10 && scanCode <= 0x1B) || (scanCode >= 0x1E && scanCode <= 0x29) ||
       (scanCode >= 0x2B && scanCode <= 0x35)) {
     return scanKey(scanCode);
@@ -159,7 +160,11 @@ const NamedKeyRow* rowNamed(std::string_view name) {
 std::optional<char32_t> singleCharacter(std::string_view text) {
   if (text.empty()) return std::nullopt;
   const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
   if (length == 0 || length != text.size()) return std::nullopt;
   char32_t value = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
@@ -178,7 +183,10 @@ PcKey characterKey(char32_t character, std::uint8_t scanCode) {
 }
 
 std::optional<PcKey> wordKey(const NamedKeyRow& row, const KeyboardEventFacts& event) {
-  const KeyWord word = event.alt ? row.alt : event.ctrl ? row.ctrl : event.shift ? row.shift : row.normal;
+  const KeyWord word = event.alt     ? row.alt
+                       : event.ctrl  ? row.ctrl
+                       : event.shift ? row.shift
+                                     : row.normal;
   if (word == noKey) return std::nullopt;
   return keyOfWord(word);
 }
@@ -213,7 +221,8 @@ std::optional<PcKey> pcKeyOf(const KeyboardEventFacts& event) {
   if (event.alt) return typing ? altKey(scanCode) : std::nullopt;
   if (event.ctrl) {
     // The layout knows which key is Ctrl-A.
-    if (character && ((*character >= U'a' && *character <= U'z') || (*character >= U'A' && *character <= U'Z'))) {
+    if (character && ((*character >= U'a' && *character <= U'z') ||
+                      (*character >= U'A' && *character <= U'Z'))) {
       return PcKey{static_cast<std::uint8_t>(*character & 0x1F), scanCode};
     }
     for (const ScanCodeKey& key : ctrlKeys) {
@@ -234,7 +243,8 @@ std::optional<PcKey> PasteTranslation::next(char32_t character) {
   const bool afterCarriageReturn = afterCarriageReturn_;
   afterCarriageReturn_ = character == U'\r';
   if (character == U'\r') return keyOfWord(0x1C0D);
-  if (character == U'\n') return afterCarriageReturn ? std::nullopt : std::optional<PcKey>(keyOfWord(0x1C0D));
+  if (character == U'\n')
+    return afterCarriageReturn ? std::nullopt : std::optional<PcKey>(keyOfWord(0x1C0D));
   if (character == U'\t') return keyOfWord(0x0F09);
   if (character < 0x20 || character == 0x7F) return std::nullopt;
   return characterKey(character, 0);

@@ -55,8 +55,12 @@ EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
   const std::string_view code(keyText);
   const char* key = keyText + code.size() + 1;
   if (key >= keyText + sizeof keyText) key = keyText + sizeof keyText - 1;
-  const KeyboardEventFacts event{code, std::string_view(key), (modifiers & 1) != 0,
-                                 (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+  const KeyboardEventFacts event{code,
+                                 std::string_view(key),
+                                 (modifiers & 1) != 0,
+                                 (modifiers & 2) != 0,
+                                 (modifiers & 4) != 0,
+                                 (modifiers & 8) != 0};
   return pagePlatform->keyPressed(event) ? 1 : 0;
 }
 
@@ -101,13 +105,15 @@ void WebPlatform::presentFrame() {
   for (int row = 1; row <= geometry.height; ++row) {
     bool changed = !everShown_;
     for (int column = 1; column <= geometry.width && !changed; ++column) {
-      changed = video_.at(row, column) != shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)];
+      changed = video_.at(row, column) !=
+                shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)];
     }
     if (!changed) continue;
     for (int column = 1; column <= geometry.width; ++column) {
       const Cell cell = video_.at(row, column);
       shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)] = cell;
-      rowCells[static_cast<std::size_t>(2 * (column - 1))] = static_cast<std::uint16_t>(glyphOf(cell.character));
+      rowCells[static_cast<std::size_t>(2 * (column - 1))] =
+          static_cast<std::uint16_t>(glyphOf(cell.character));
       rowCells[static_cast<std::size_t>(2 * (column - 1) + 1)] = cell.attribute;
     }
     zb_page_draw_row(row, rowCells.data(), geometry.width);
@@ -149,13 +155,17 @@ bool WebPlatform::writeOutput(std::span<const std::uint8_t> bytes) {
   // Before the screen opens (the NO87 text): shown beside the screen.
   std::u16string text;
   for (std::uint8_t byte : bytes) {
-    text.push_back(byte == 0x0D || byte == 0x0A ? static_cast<char16_t>(byte) : static_cast<char16_t>(glyphOf(byte)));
+    text.push_back(byte == 0x0D || byte == 0x0A ? static_cast<char16_t>(byte)
+                                                : static_cast<char16_t>(glyphOf(byte)));
   }
-  zb_page_output(reinterpret_cast<const std::uint16_t*>(text.data()), static_cast<int>(text.size()));
+  zb_page_output(reinterpret_cast<const std::uint16_t*>(text.data()),
+                 static_cast<int>(text.size()));
   return true;
 }
 
-void WebPlatform::writeErrorLine(std::string_view line) { zb_page_error_line(std::string(line).c_str()); }
+void WebPlatform::writeErrorLine(std::string_view line) {
+  zb_page_error_line(std::string(line).c_str());
+}
 
 void WebPlatform::exitProcess(int code) {
   presentFrame();
