@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "app/version.h"
+#include "console/runtime.h"
 
 namespace zb::app {
 
@@ -53,20 +53,12 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv) {
   std::optional<std::string> text =
       informationRequested(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!text) return std::nullopt;
-  // A closed pipe or a file at its size limit is a write error like any
-  // other, not a silent death.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
   errno = 0;
   std::fwrite(text->data(), 1, text->size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     int error = errno;
-    std::fprintf(stderr, "zeitbogen: write error: %s\n",
-                 error != 0 ? std::strerror(error) : "unknown error");
+    const std::string line = console::writeErrorText(error != 0 ? std::strerror(error) : "unknown error");
+    std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
   }
   return 0;

@@ -74,7 +74,7 @@ void reportError(ErrorCode code) {
 [[noreturn]] void endWithWriteError() {
   process.writeFailed = true;
   platform::Platform& platform = *process.platform;
-  platform.writeErrorLine("zeitbogen: write error: " + platform.outputFailure());
+  platform.writeErrorLine(writeErrorText(platform.outputFailure()));
   if (screenState().prepared) restoreScreenAtEnd();
   endProcess(exit_code::errorReported);
 }
@@ -112,6 +112,10 @@ std::string_view errorText(ErrorCode code) {
   const ErrorCode id = code < 0x100 ? static_cast<ErrorCode>(0x1000 + code) : code;
   if (std::optional<std::string_view> text = messageText(id)) return *text;
   return *messageText(0x1000 + error::unprintable);
+}
+
+std::string writeErrorText(std::string_view reason) {
+  return "zeitbogen: write error: " + std::string(reason);
 }
 
 platform::Platform& currentPlatform() { return *process.platform; }

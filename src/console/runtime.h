@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -106,6 +107,9 @@ void directConsoleOutput(std::string_view text);
 // Standard output through the platform; a failed write ends the run with
 // "zeitbogen: write error: ..." and exit code 1.
 void writeStandardOutput(std::span<const std::uint8_t> bytes);
+// That line for the reason given, without its line end; the command line
+// reports its own failed writes with it too.
+std::string writeErrorText(std::string_view reason);
 void flushStandardOutput();
 
 // The platform the run time works on (valid after start-up or attach).
