@@ -252,6 +252,13 @@ char EmulatedTerminal::processState() const {
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
+long EmulatedTerminal::voluntarySwitches() const {
+  const std::string status = readFile("/proc/" + std::to_string(program_) + "/status");
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
+  const std::size_t at = status.find(std::string("\n") + std::string(field));
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + field.size());
+}
+
 void EmulatedTerminal::scribble() {
   std::string junk = "\x1b[0;31;43m\x1b[H";
   int rows, columns;

@@ -66,6 +66,9 @@ class EmulatedTerminal {
   void signal(int signal);
   // The program's state letter in /proc (R, S, T for stopped, ...).
   char processState() const;
+  // How often the program has given up the processor (to wait or to stop):
+  // grows once a stopped program has been continued and stops again.
+  long voluntarySwitches() const;
   // Paints junk over the emulated screen, as if something else had drawn
   // there: only a full repaint brings the program's screen back.
   void scribble();

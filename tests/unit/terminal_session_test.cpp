@@ -66,8 +66,8 @@ TEST(TerminalSession, TheLastRestoreWaitsForASuspendedTerminalOnlyABoundedTime) 
     _exit(0);
   }
   ASSERT_TRUE(waitFor([&] { return stateOf(child) == 'S' || stateOf(child) == 'Z'; }));
-  // A signal meanwhile neither cuts the restore short nor ends the process
-  // by itself: the process ends as it was about to.
+  // A signal meanwhile does not cut the restore short: it ends the process
+  // once the terminal is back, as far as a suspended terminal lets it be.
   ::kill(child, SIGTERM);
   int status = 0;
   const bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
@@ -76,7 +76,7 @@ TEST(TerminalSession, TheLastRestoreWaitsForASuspendedTerminalOnlyABoundedTime) 
     waitpid(child, &status, 0);
   }
   EXPECT_TRUE(ended) << "the restore waits for the terminal for ever";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
   struct termios atEnd {};
   tcgetattr(master, &atEnd);
   EXPECT_EQ(atEnd.c_lflag, atStart.c_lflag) << "the terminal was left raw";

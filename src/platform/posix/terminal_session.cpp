@@ -316,7 +316,9 @@ std::string begin(bool rawInput) {
   if (rawInput && !inForeground()) tcdrain(ttyFd);
   installHandlers();
   SignalsHeld held;
-  if (!rawInput || tcgetattr(ttyFd, &savedMode) != 0) return {};
+  // Still in the background (a process group that no shell can bring to
+  // the foreground), the job never takes the terminal.
+  if (!rawInput || !inForeground() || tcgetattr(ttyFd, &savedMode) != 0) return {};
   rawMode = true;
   setRawMode();
   return typedBeforeRawMode();
@@ -332,6 +334,12 @@ void end() {
   // Held off for good: the process ends next.
   sigprocmask(SIG_BLOCK, &handledSignals, nullptr);
   giveBack();
+  // What is still written to a suspended terminal (the error lines) can
+  // be ended by a signal again: its handler has nothing left to give back.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : endingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 void noteDrawn() { drawn = 1; }

@@ -28,8 +28,9 @@ Geometry size();
 
 // Gives back the terminal (colours, cursor shape and visibility, mode)
 // just before the process ends: afterwards no signal can take the terminal
-// again (a resume would set raw mode). Waits at most about a second for a
-// terminal whose output is suspended.
+// again (a resume would set raw mode), while an ending signal still ends
+// the process. Waits at most about a second for a terminal whose output is
+// suspended.
 void end();
 
 // The program has drawn on the terminal: its colours and cursor are to be
