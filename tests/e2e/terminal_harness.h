@@ -35,6 +35,9 @@ struct SessionOptions {
   // The program's stack limit in bytes (ulimit -s), when not the default.
   std::optional<unsigned long> stackLimit;
   std::vector<std::string> arguments;         // the command line after the program's name
+  // The terminal reads and sends an 8-bit character set (Latin-1) instead
+  // of UTF-8.
+  bool eightBit = false;
   // What runs the program (e.g. an emulator and the program it runs),
   // before the arguments; empty: the program itself.
   std::vector<std::string> command;
@@ -130,6 +133,7 @@ class EmulatedTerminal {
   int shellControl_ = -1;  // to the stand-in shell: what it is to do with the job
   std::optional<int> exitCode_;
   bool outputEnded_ = false;
+  bool eightBit_ = false;  // the program's bytes are Latin-1
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
@@ -31,6 +30,10 @@ sigset_t handledSignals;  // every signal with a handler below
 volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
 volatile sig_atomic_t repaintRequested = 0;
+// The sequence that gives back colours and cursor: a copy in plain data,
+// for the handlers.
+char giveBackBytes[64];
+std::size_t giveBackLength = 0;
 int repaintPipe[2] = {-1, -1};  // a byte in it while a request waits
 
 // The signal handlers run on a stack of their own: a fault from a stack
@@ -131,7 +134,7 @@ void giveBack() {
   const bool backgroundMayWrite = tcgetattr(ttyFd, &now) == 0 && (now.c_lflag & TOSTOP) == 0;
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  if (drawn && (foreground || backgroundMayWrite)) writeWithin(Renderer::restoreSequence, start);
+  if (drawn && (foreground || backgroundMayWrite)) writeWithin({giveBackBytes, giveBackLength}, start);
   // At once, not after the output has drained: a suspended terminal would
   // keep the mode raw for as long as it is suspended. Nothing the mode
   // changes applies to bytes already written.
@@ -302,8 +305,10 @@ int open() {
   return ttyFd;
 }
 
-std::string begin(bool rawInput) {
+std::string begin(bool rawInput, std::string_view giveBack) {
   if (ttyFd < 0) return {};
+  giveBackLength = std::min(giveBack.size(), sizeof giveBackBytes);
+  std::copy_n(giveBack.data(), giveBackLength, giveBackBytes);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
     repaintPipe[0] = aboveStandardHandles(ends[0]);
