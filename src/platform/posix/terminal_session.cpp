@@ -5,16 +5,13 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
-
-#include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
 
@@ -99,7 +96,7 @@ long nanosecondsSince(const struct timespec& start) {
 // Writes the bytes unless the terminal holds them back longer than the
 // restore may wait. Without blocking, so that a signal handler that ends
 // the process cannot hang in it.
-void writeWithin(const std::string_view bytes, const struct timespec& start) {
+void writeWithin(std::string_view bytes, const struct timespec& start) {
   const int flags = fcntl(ttyFd, F_GETFL);
   if (flags < 0) return;
   fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
