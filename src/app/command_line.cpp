@@ -37,7 +37,13 @@ constexpr std::string_view usage =
 
 std::string_view usageText() { return usage; }
 
-std::string versionLine() { return std::string("zeitbogen ") + programVersion + "\n"; }
+// The version, then who holds the copyright and under which licence, as GNU
+// programs give them: scripts read the first line alone.
+std::string versionLine() {
+  return std::string("zeitbogen ") + programVersion + "\n" +
+         "Copyright (C) 2026 The zeitbogen developers\n"
+         "License MIT (Expat): free to use, copy, change and share; NO WARRANTY.\n";
+}
 
 std::optional<std::string> informationRequested(std::span<const char* const> arguments) {
   for (std::string_view argument : arguments) {

@@ -11,7 +11,8 @@
 namespace zb::app {
 
 // The text a command line asks for instead of the dialogue: the usage text
-// for --help, "zeitbogen <version>" for --version, whichever comes first;
+// for --help, "zeitbogen <version>" and the copyright and licence lines for
+// --version, whichever comes first;
 // none when neither appears before a "--".
 std::optional<std::string> informationRequested(std::span<const char* const> arguments);
 
