@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
-#include "console/runtime.h"
+#include "console/context.h"
 #ifdef _WIN32
 #include "platform/windows/console_platform.h"
 #else
@@ -17,5 +17,7 @@ int main(int argc, char** argv) {
 #else
   static zb::platform::TerminalPlatform platform(environ);
 #endif
-  zb::console::startUp(platform, zb::app::runDialogue);
+  // The run time's state, handed down from here to every service.
+  zb::console::Context context(platform);
+  zb::console::startUp(context, zb::app::runDialogue);
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "console/context.h"
 #include "console/wide_multiply.h"
 
 namespace zb::console {
@@ -240,10 +241,10 @@ NumberText formatSingle(float value) {
   return layOutNumber(roundDigits(generateDigits(static_cast<double>(value)), singlePrecision));
 }
 
-void printNumber(float value, PrintSeparator separator) {
+void printNumber(Context& context, float value, PrintSeparator separator) {
   NumberText item = formatSingle(value);
   item.chars[item.length++] = ' ';
-  placeItem(item.text(), separator);
+  placeItem(context, item.text(), separator);
 }
 
 }  // namespace zb::console

@@ -55,6 +55,6 @@ NumberText layOutNumber(const DecimalDigits& d);
 NumberText formatSingle(float value);
 
 // The number text and one blank, placed on the screen as one item.
-void printNumber(float value, PrintSeparator separator);
+void printNumber(Context& context, float value, PrintSeparator separator);
 
 }  // namespace zb::console
