@@ -11,7 +11,7 @@ extern char** environ;
 
 int main(int argc, char** argv) {
   // Before the platform exists: it takes over the terminal.
-  if (std::optional<int> exitCode = zb::app::answerInformationRequest(argc, argv)) return *exitCode;
+  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
 #ifdef _WIN32
   static zb::platform::ConsolePlatform platform;
 #else

@@ -33,8 +33,8 @@ struct LineEditorState {
 struct Context;
 
 // Reads one line after the prompt and hands back its text (valid until the
-// next call). Does not return after a break or at the end of redirected
-// input: the program ends.
+// next call). Does not return after a break (the program ends) or at the
+// end of redirected input (error 62 is raised).
 std::span<const std::uint8_t> readLine(Context& context);
 
 // The bell, through the console output.

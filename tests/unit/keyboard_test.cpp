@@ -192,6 +192,30 @@ TEST(Keyboard, XtermKeys) {
   expectKeys("xterm", cases);
 }
 
+// The PC key words themselves, where the meaning alone would not tell the
+// keys apart (both Alt-Left and Ctrl-Up are ignored).
+TEST(Keyboard, ModifiedKeysGiveThePcKeyWordWithAltBeforeCtrlBeforeShift) {
+  for (const char* term : {"xterm-256color", "rxvt", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(term ? term : "(none)");
+    for (auto [bytes, expected] : {
+             std::tuple{"\033[1;7D", scanKey(0x9B)},  // Ctrl-Alt-Left is Alt-Left
+             std::tuple{"\033[1;8D", scanKey(0x9B)},  // and with Shift too
+             std::tuple{"\033[1;6D", scanKey(0x73)},  // Ctrl-Shift-Left is Ctrl-Left
+             std::tuple{"\033[1;3D", scanKey(0x9B)},  // Alt-Left
+             std::tuple{"\033[1;5A", scanKey(0x8D)},  // Ctrl-Up
+             std::tuple{"\033[1;7P", scanKey(0x68)},  // Ctrl-Alt-F1 is Alt-F1
+         }) {
+      SCOPED_TRACE(bytes);
+      KeyDecoder decoder(term);
+      decoder.push(bytes);
+      std::optional<PcKey> key = decoder.nextKey(false);
+      ASSERT_TRUE(key.has_value());
+      EXPECT_EQ(key->characterByte, expected.characterByte);
+      EXPECT_EQ(key->scanCode, expected.scanCode);
+    }
+  }
+}
+
 TEST(Keyboard, RxvtKeys) {
   expectKeys("rxvt",
              {

@@ -145,6 +145,8 @@ TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
       {"typing overwrites", join({text("abc"), {key::home}, text("X")}), "Xbc"},
       {"insert mode inserts", join({text("abc"), {key::home, key::insert}, text("XY")}), "XYabc"},
       {"tab at index 3 enters 5 blanks", join({text("abc"), {key::tab}, text("x")}), "abc     x"},
+      {"tab at index 5 enters 3 blanks", join({text("abcde"), {key::tab}, text("x")}),
+       "abcde   x"},
       {"tab at index 8 enters 8 blanks", join({text("12345678"), {key::tab}, text("x")}),
        "12345678        x"},
       {"Ctrl-E erases to the end", join({text("abcd"), {key::left, key::left, key::control('E')}}),
@@ -215,6 +217,18 @@ TEST_F(LineEditorTest, TheLongestLineRefusesOneMoreCharacterAndATabThatDoesNotFi
   type("abcde");
   press(key::enter);
   EXPECT_EQ(read(), std::string(250, 'x') + "abcde");
+  EXPECT_EQ(fake.bells, 1);
+  // Insert mode fills the line up to exactly the longest one; the next
+  // character is refused.
+  start();
+  fake.typedAhead = 0;
+  type(std::string(250, 'x'));
+  press(key::home);
+  press(key::insert);
+  type("abcde");
+  type("z");
+  press(key::enter);
+  EXPECT_EQ(read(), "abcde" + std::string(250, 'x'));
   EXPECT_EQ(fake.bells, 1);
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/codepage437.h"
+#include "platform/pc_keyboard.h"
 
 namespace zb::platform {
 
@@ -19,145 +19,50 @@ constexpr int shiftKey = TERMKEY_KEYMOD_SHIFT;
 constexpr int altKey = TERMKEY_KEYMOD_ALT;
 constexpr int ctrlKey = TERMKEY_KEYMOD_CTRL;
 
-// PC scan codes that the tables below name.
-namespace scan {
-constexpr std::uint8_t ctrl2 = 0x03, altQ = 0x10, altA = 0x1E, altZ = 0x2C, alt1 = 0x78;
-}  // namespace scan
-
-// Each key has four PC translations; like the PC's keyboard code, Alt is
-// looked at before Ctrl, and Ctrl before Shift.
-enum Column : std::size_t { PlainColumn, ShiftColumn, CtrlColumn, AltColumn };
-
-Column columnOf(int modifiers) {
-  if (modifiers & altKey) return AltColumn;
-  if (modifiers & ctrlKey) return CtrlColumn;
-  if (modifiers & shiftKey) return ShiftColumn;
-  return PlainColumn;
-}
-
 struct SymbolRow {
   TermKeySym symbol;
-  std::array<PcKey, 4> keys;  // plain, Shift, Ctrl, Alt
+  NamedKey key;
 };
 
-// The named keys as PC keys: a character byte, or the scan code of an
-// extended key (also of those that the meaning table does not list, which
-// are then ignored as on the PC). A Backspace key sends 7Fh, which
-// libtermkey calls Backspace or DEL (by the terminfo entry), or 08h, which
-// comes as Ctrl-H. VT220's Find and Select sit where the PC has Home and End.
+// The named keys as PC keys. A Backspace key sends 7Fh, which libtermkey
+// calls Backspace or DEL (by the terminfo entry), or 08h, which comes as
+// Ctrl-H. VT220's Find and Select sit where the PC has Home and End.
 // Without a terminfo entry the keypad's Enter is a key of its own.
-// clang-format off
 constexpr std::array<SymbolRow, 19> symbolTable{{
-    //                       plain          Shift          Ctrl           Alt
-    {TERMKEY_SYM_BACKSPACE, {byteKey(0x08), byteKey(0x08), byteKey(0x7F), scanKey(0x0E)}},
-    {TERMKEY_SYM_DEL,       {byteKey(0x08), byteKey(0x08), byteKey(0x7F), scanKey(0x0E)}},
-    {TERMKEY_SYM_TAB,       {byteKey(0x09), scanKey(0x0F), scanKey(0x94), scanKey(0xA5)}},
-    {TERMKEY_SYM_ENTER,     {byteKey(0x0D), byteKey(0x0D), byteKey(0x0A), scanKey(0x1C)}},
-    {TERMKEY_SYM_KPENTER,   {byteKey(0x0D), byteKey(0x0D), byteKey(0x0A), scanKey(0xA6)}},
-    {TERMKEY_SYM_ESCAPE,    {byteKey(0x1B), byteKey(0x1B), byteKey(0x1B), scanKey(0x01)}},
-    {TERMKEY_SYM_SPACE,     {byteKey(0x20), byteKey(0x20), scanKey(0x03), byteKey(0x20)}},
-    {TERMKEY_SYM_UP,        {scanKey(0x48), scanKey(0x48), scanKey(0x8D), scanKey(0x98)}},
-    {TERMKEY_SYM_DOWN,      {scanKey(0x50), scanKey(0x50), scanKey(0x91), scanKey(0xA0)}},
-    {TERMKEY_SYM_LEFT,      {scanKey(0x4B), scanKey(0x4B), scanKey(0x73), scanKey(0x9B)}},
-    {TERMKEY_SYM_RIGHT,     {scanKey(0x4D), scanKey(0x4D), scanKey(0x74), scanKey(0x9D)}},
-    {TERMKEY_SYM_HOME,      {scanKey(0x47), scanKey(0x47), scanKey(0x77), scanKey(0x97)}},
-    {TERMKEY_SYM_FIND,      {scanKey(0x47), scanKey(0x47), scanKey(0x77), scanKey(0x97)}},
-    {TERMKEY_SYM_END,       {scanKey(0x4F), scanKey(0x4F), scanKey(0x75), scanKey(0x9F)}},
-    {TERMKEY_SYM_SELECT,    {scanKey(0x4F), scanKey(0x4F), scanKey(0x75), scanKey(0x9F)}},
-    {TERMKEY_SYM_INSERT,    {scanKey(0x52), scanKey(0x52), scanKey(0x92), scanKey(0xA2)}},
-    {TERMKEY_SYM_DELETE,    {scanKey(0x53), scanKey(0x53), scanKey(0x93), scanKey(0xA3)}},
-    {TERMKEY_SYM_PAGEUP,    {scanKey(0x49), scanKey(0x49), scanKey(0x84), scanKey(0x99)}},
-    {TERMKEY_SYM_PAGEDOWN,  {scanKey(0x51), scanKey(0x51), scanKey(0x76), scanKey(0xA1)}},
+    {TERMKEY_SYM_BACKSPACE, NamedKey::Backspace}, {TERMKEY_SYM_DEL, NamedKey::Backspace},
+    {TERMKEY_SYM_TAB, NamedKey::Tab},             {TERMKEY_SYM_ENTER, NamedKey::Enter},
+    {TERMKEY_SYM_KPENTER, NamedKey::KeypadEnter}, {TERMKEY_SYM_ESCAPE, NamedKey::Escape},
+    {TERMKEY_SYM_SPACE, NamedKey::Space},         {TERMKEY_SYM_UP, NamedKey::Up},
+    {TERMKEY_SYM_DOWN, NamedKey::Down},           {TERMKEY_SYM_LEFT, NamedKey::Left},
+    {TERMKEY_SYM_RIGHT, NamedKey::Right},         {TERMKEY_SYM_HOME, NamedKey::Home},
+    {TERMKEY_SYM_FIND, NamedKey::Home},           {TERMKEY_SYM_END, NamedKey::End},
+    {TERMKEY_SYM_SELECT, NamedKey::End},          {TERMKEY_SYM_INSERT, NamedKey::Insert},
+    {TERMKEY_SYM_DELETE, NamedKey::Delete},       {TERMKEY_SYM_PAGEUP, NamedKey::PageUp},
+    {TERMKEY_SYM_PAGEDOWN, NamedKey::PageDown},
 }};
-// clang-format on
-
-// Scan codes of F1 to F12: plain, Shift, Ctrl, Alt.
-// clang-format off
-constexpr std::array<std::array<std::uint8_t, 4>, 12> functionKeyTable{{
-    {0x3B, 0x54, 0x5E, 0x68},
-    {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E},
-    {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71},
-    {0x85, 0x87, 0x89, 0x8B},
-    {0x86, 0x88, 0x8A, 0x8C},
-}};
-// clang-format on
 
 // xterm's terminfo names F1-F12 with modifiers F13 and up, twelve for each
 // set of modifiers, in this order.
 constexpr std::array<int, 5> xtermFunctionKeySets{shiftKey, ctrlKey, ctrlKey | shiftKey, altKey,
                                                   altKey | shiftKey};
 
-// With Alt a PC letter or digit key gives no character, only its scan
-// code, which counts along the rows of the keyboard.
-struct AltRow {
-  std::u32string_view keys;
-  std::uint8_t firstScanCode;
-};
-constexpr std::array<AltRow, 4> altRows{{
-    {U"qwertyuiop", scan::altQ},
-    {U"asdfghjkl", scan::altA},
-    {U"zxcvbnm", scan::altZ},
-    {U"1234567890-=", scan::alt1},
-}};
-
-// Ctrl with the keys outside ASCII's control range (@ to _): NUL, which
-// libtermkey calls Ctrl-space, is the PC's Ctrl-2 (also Ctrl-@); Ctrl-6 and
-// Ctrl-minus are the keys of Ctrl-^ and Ctrl-_.
-struct CtrlCharacter {
-  char32_t character;
-  PcKey key;
-};
-constexpr std::array<CtrlCharacter, 5> ctrlCharacters{{
-    {U' ', scanKey(scan::ctrl2)},
-    {U'@', scanKey(scan::ctrl2)},
-    {U'2', scanKey(scan::ctrl2)},
-    {U'6', byteKey(0x1E)},
-    {U'-', byteKey(0x1F)},
-}};
-
-std::optional<PcKey> altKeyOf(char32_t c) {
-  if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-  if (c == U' ') return byteKey(0x20);  // Alt-space is a blank on the PC
-  for (const AltRow& row : altRows) {
-    std::size_t place = row.keys.find(c);
-    if (place != std::u32string_view::npos) {
-      return scanKey(static_cast<std::uint8_t>(row.firstScanCode + place));
-    }
-  }
-  return std::nullopt;
+Modifiers modifiersOf(int termKeyModifiers) {
+  return static_cast<Modifiers>(((termKeyModifiers & shiftKey) ? modifier::shift : 0) |
+                                ((termKeyModifiers & altKey) ? modifier::alt : 0) |
+                                ((termKeyModifiers & ctrlKey) ? modifier::ctrl : 0));
 }
 
-std::optional<PcKey> ctrlKeyOf(char32_t c) {
-  for (const CtrlCharacter& entry : ctrlCharacters) {
-    if (entry.character == c) return entry.key;
-  }
-  if ((c >= U'A' && c <= U'_') || (c >= U'a' && c <= U'z')) {
-    return byteKey(static_cast<std::uint8_t>(c & 0x1F));
-  }
-  return std::nullopt;
-}
-
-std::optional<PcKey> pcKeyOfCharacter(long codePoint, int modifiers) {
+std::optional<PcKey> pcKeyOfTerminalCharacter(long codePoint, int modifiers) {
   if (codePoint < 0 || codePoint > 0x10FFFF) return characterOutsideCodePage;
-  const auto c = static_cast<char32_t>(codePoint);
-  if (modifiers & (altKey | ctrlKey)) return (modifiers & altKey) ? altKeyOf(c) : ctrlKeyOf(c);
-  // Typed text: its code page 437 byte, also a picture glyph whose byte is
-  // below 20h.
-  std::optional<std::uint8_t> byte = codePage437ByteOf(c);
-  if (!byte) return characterOutsideCodePage;
-  return byteKey(*byte);
+  // libtermkey calls NUL Ctrl-space: the terminal sends it for Ctrl-2 and
+  // Ctrl-@ too.
+  if (codePoint == ' ' && modifiers == ctrlKey) return scanKey(scan::ctrl2);
+  return pcKeyOfCharacter(static_cast<char32_t>(codePoint), modifiersOf(modifiers));
 }
 
 std::optional<PcKey> pcKeyOfSymbol(TermKeySym symbol, int modifiers) {
   for (const SymbolRow& row : symbolTable) {
-    if (row.symbol == symbol) return row.keys[columnOf(modifiers)];
+    if (row.symbol == symbol) return pcKeyOf(row.key, modifiersOf(modifiers));
   }
   return std::nullopt;
 }
@@ -170,7 +75,8 @@ std::optional<PcKey> pcKeyOfFunctionKey(int number, int modifiers) {
     number = (number - 13) % 12 + 1;
   }
   if (number < 1) return std::nullopt;
-  return scanKey(functionKeyTable[static_cast<std::size_t>(number - 1)][columnOf(modifiers)]);
+  return pcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1),
+                 modifiersOf(modifiers));
 }
 
 // -- Sequences that libtermkey leaves undecoded -------------------------------
@@ -327,7 +233,7 @@ std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key) {
   if (key.modifiers & ~(shiftKey | altKey | ctrlKey)) return std::nullopt;
   switch (key.type) {
     case TERMKEY_TYPE_UNICODE:
-      return pcKeyOfCharacter(key.code.codepoint, key.modifiers);
+      return pcKeyOfTerminalCharacter(key.code.codepoint, key.modifiers);
     case TERMKEY_TYPE_KEYSYM:
       return pcKeyOfSymbol(key.code.sym, key.modifiers);
     case TERMKEY_TYPE_FUNCTION:

@@ -94,6 +94,7 @@ const Case cases[] = {
     {"a character beyond the first plane", 0, 0, L'\xD83D', 0, characterOutsideCodePage},
     // Extended keys the line editor ignores.
     {"Alt-Left", VK_LEFT, 0x4B, 0, alt | grey, extended(0x9B)},
+    {"Ctrl-Alt-Left is Alt-Left", VK_LEFT, 0x4B, 0, ctrl | alt | grey, extended(0x9B)},
     {"Ctrl-Up", VK_UP, 0x48, 0, ctrl | grey, extended(0x8D)},
     {"Alt-Enter", VK_RETURN, 0x1C, L'\r', alt, extended(0x1C)},
     {"Ctrl-Tab", VK_TAB, 0x0F, L'\t', ctrl, extended(0x94)},

@@ -1,0 +1,91 @@
+// The PC keyboard: which key word (PcKey) a key gives with which shift
+// keys held, as the PC keyboard's own code forms it. Every platform names
+// the key it got (or the character it typed) and its modifiers, and looks
+// the key word up here, so that every form of a key gives one result.
+//
+//   pcKeyOf(NamedKey::Left, modifier::ctrl)        -> Ctrl-Left, 00h/73h
+//   pcKeyOfCharacter(U'a', modifier::alt)          -> Alt-A, 00h/1Eh
+//   pcKeyOfCharacter(U'\u00C4', modifier::none)    -> the code page byte 8Eh
+//
+// Like the PC's keyboard code, Alt is looked at before Ctrl, and Ctrl
+// before Shift: Ctrl-Alt-Left is Alt-Left.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace zb::platform {
+
+// PC scan codes of the extended keys (character byte 0), by name.
+namespace scan {
+inline constexpr std::uint8_t ctrl2 = 0x03, shiftTab = 0x0F;
+inline constexpr std::uint8_t altQ = 0x10, altP = 0x19, altA = 0x1E, altL = 0x26, altZ = 0x2C,
+                              altM = 0x32;
+inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44, f11 = 0x85, f12 = 0x86;
+inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D,
+                              end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52,
+                              del = 0x53;
+inline constexpr std::uint8_t shiftF1 = 0x54, ctrlF1 = 0x5E, altF1 = 0x68, altF10 = 0x71;
+inline constexpr std::uint8_t ctrlPrintScreen = 0x72, ctrlLeft = 0x73, ctrlRight = 0x74,
+                              ctrlEnd = 0x75, ctrlPageDown = 0x76, ctrlHome = 0x77;
+inline constexpr std::uint8_t alt1 = 0x78, altEquals = 0x83, ctrlPageUp = 0x84;
+inline constexpr std::uint8_t shiftF11 = 0x87, ctrlF11 = 0x89, altF11 = 0x8B, altF12 = 0x8C;
+inline constexpr std::uint8_t characterOutsideCodePage = characterOutsideCodePageScanCode;
+}  // namespace scan
+
+// The keys whose key word does not come from a character they type.
+enum class NamedKey : std::uint8_t {
+  Escape,
+  Backspace,
+  Tab,
+  Enter,
+  KeypadEnter,
+  Space,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,  // in order: F1 + n - 1 is Fn
+  Home,
+  Up,
+  PageUp,
+  Left,
+  KeypadClear,  // keypad 5 without Num Lock
+  Right,
+  End,
+  Down,
+  PageDown,
+  Insert,
+  Delete,
+  KeypadMultiply,
+  KeypadMinus,
+  KeypadPlus,
+  KeypadDivide,
+  PrintScreen,
+  Break,  // Ctrl-Break (also without Ctrl: the key word 0000h either way)
+};
+
+// Shift keys held, as bits; combine with |.
+using Modifiers = std::uint8_t;
+namespace modifier {
+inline constexpr Modifiers none = 0, shift = 1, alt = 2, ctrl = 4;
+}  // namespace modifier
+
+// The key word of a named key with these modifiers; none where the PC
+// keyboard gives no key word (Alt-keypad 5, PrtSc without Ctrl).
+std::optional<PcKey> pcKeyOf(NamedKey key, Modifiers modifiers);
+
+// The key word of a typed character with these modifiers, where the layout
+// is not known (a terminal, a browser): a character is its code page 437
+// byte (characterOutsideCodePage where it has none); with Alt, a letter,
+// digit or punctuation key of the US layout gives the scan code of its key
+// and space gives a blank; with Ctrl, @ to _ and a to z give their control
+// byte, and 2, 6 and minus give what the PC gives (Ctrl-2: 00h/03h). None
+// for a combination that the PC ignores (Ctrl-1, Alt-ä).
+std::optional<PcKey> pcKeyOfCharacter(char32_t character, Modifiers modifiers);
+
+// The same rules by the PC scan code of a key of the main block, where the
+// platform knows the key but the layout gave no character for it (Windows):
+// Alt-Q is 00h/10h, Ctrl-C is 03h/2Eh on every layout.
+std::optional<PcKey> altKeyOfScanCode(std::uint8_t scanCode);
+std::optional<PcKey> ctrlKeyOfScanCode(std::uint8_t scanCode);
+
+}  // namespace zb::platform
