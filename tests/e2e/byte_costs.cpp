@@ -131,10 +131,15 @@ std::vector<ActionCost> lineEditing(const std::string& term) {
   std::vector<ActionCost> costs;
   EmulatedTerminal session(optionsFor(term));
   auto at = [&](int row, int column) { return cursorAt(session, row, column); };
-  auto shape = [&](int wanted) {
-    return [&session, wanted] { return session.cursorShape() == wanted; };
-  };
   waitForTheHoursPrompt(session);
+  // A terminal that takes no cursor shape (screen) is sent none: there the
+  // Ins key changes nothing that shows, and its cost is what settles.
+  const bool shapesShown = session.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+  auto shape = [&](int wanted) {
+    return [&session, wanted, shapesShown] {
+      return !shapesShown || session.cursorShape() == wanted;
+    };
+  };
 
   const std::size_t endEmpty = cost(session, "1", at(9, 28));
   cost(session, std::string(39, '1'), at(9, 67));  // 40 characters
