@@ -100,7 +100,13 @@ void writeStandardError(std::string_view text) {
 
 std::string_view usageText() { return usage; }
 
-std::string versionLine() { return std::string("zeitbogen ") + programVersion + "\n"; }
+// The version, then who holds the copyright and under which licence, as GNU
+// programs give them: scripts read the first line alone.
+std::string versionLine() {
+  return std::string("zeitbogen ") + programVersion + "\n" +
+         "Copyright (C) 2026 The zeitbogen developers\n"
+         "License MIT (Expat): free to use, copy, change and share; NO WARRANTY.\n";
+}
 
 CommandLineRequest requestOf(std::span<const char* const> arguments) {
   CommandLineRequest request;
