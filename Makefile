@@ -1,7 +1,8 @@
 # A thin layer over the CMake presets. The builds install nothing:
-# ./tools/install-deps (or `make deps`) does, before the first build; only
-# `make deb` brings the packaging tools it needs itself.
-#   make run    build, start the program
+# ./tools/install-deps (or `make deps`) does, before the first build (with
+# --test for the tests); only `make deb` brings the packaging tools it needs
+# itself.
+#   make run    build the program alone (no tests, no benchmarks), start it
 #   make test   build, run every test (optimised build, then the sanitizer
 #               build)
 #   make test-clang, make test-i686   the same code built with clang, and for
@@ -15,10 +16,10 @@
 #   make release  the program as one fully static file
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-sanitize release exhaustive exhaustive-sample bench fuzz deb clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz deb clean
 
-run: build
-	./build/default/zeitbogen
+run: build-program
+	./build/program/zeitbogen
 
 test: build build-sanitize
 	ctest --preset default
@@ -40,6 +41,11 @@ deps:
 build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default
+
+# What `make run` needs: only what tools/install-deps installs without options.
+build-program:
+	cmake --preset program >/dev/null
+	cmake --build --preset program
 
 build-sanitize:
 	cmake --preset sanitize >/dev/null

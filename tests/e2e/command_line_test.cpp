@@ -32,7 +32,10 @@ struct InformationCase {
 
 std::vector<InformationCase> informationCases() {
   const std::string help(app::usageText());
-  const std::string version = std::string("zeitbogen ") + app::programVersion + "\n";
+  // The version line scripts read, then copyright and licence.
+  const std::string version = std::string("zeitbogen ") + app::programVersion + "\n" +
+                              "Copyright (C) 2026 The zeitbogen developers\n"
+                              "License MIT (Expat): free to use, copy, change and share; NO WARRANTY.\n";
   return {
       {{"--help"}, help},
       {{"--version"}, version},
@@ -79,8 +82,8 @@ TEST(CommandLine, FailedWriteOfTheInformationIsReported) {
       {StandardOutput::Full, both, "zeitbogen: write error: No space left on device\n"},
       {StandardOutput::BrokenPipe, both, "zeitbogen: write error: Broken pipe\n"},
       {StandardOutput::Closed, both, "zeitbogen: write error: Bad file descriptor\n"},
-      // The limit lets the version line through, not the usage text.
-      {StandardOutput::FileSizeLimited, {"--help"}, "zeitbogen: write error: File too large\n"},
+      // Both texts are longer than the limit.
+      {StandardOutput::FileSizeLimited, both, "zeitbogen: write error: File too large\n"},
   };
   for (const auto& c : cases) {
     for (const std::string& option : c.options) {
