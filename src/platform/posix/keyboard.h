@@ -13,8 +13,7 @@ namespace zb::platform {
 
 class Keyboard {
  public:
-  // term: the TERM value, or nullptr for none. Throws std::runtime_error
-  // when the decoder cannot be set up.
+  // term: the TERM value, or nullptr for none.
   Keyboard(int fd, const char* term) : fd_(fd), decoder_(term) {}
 
   // Reads whatever the terminal has sent, without blocking, as far as the

@@ -25,13 +25,8 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
-  // Everything that can fail is built before the terminal is touched.
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    try {
-      keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
-    } catch (const std::exception&) {
-      // Without its keys the screen cannot open: a start-up error.
-    }
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
   }
 }
 
@@ -42,7 +37,6 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
-  if (inputIsTerminal_ && !keyboard_) return false;  // the decoder could not be built
   const Geometry size = terminal_session::size();
   std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
   if (!fitting) return false;
