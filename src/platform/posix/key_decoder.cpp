@@ -55,9 +55,10 @@ KeyDecoder::KeyDecoder(const char* term) {
   std::vector<TerminfoKey> keys = terminfoKeys(term);
   if (keys.empty()) return;
   // The entry's key strings count where the common forms do not read them
-  // as one complete key of their own. Then they are matched before the
-  // common forms, all of them (the longest string wins), and the bytes of
-  // a string that is not the entry's own go on to the common forms.
+  // as one complete key, or read them as another key. Then they are
+  // matched before the common forms, all of them (the longest string
+  // wins), and the bytes of a string that is not the entry's own go on to
+  // the common forms.
   KeyDecoder common(nullptr);
   bool anyOwn = false;
   for (TerminfoKey& key : keys) {
@@ -66,7 +67,7 @@ KeyDecoder::KeyDecoder(const char* term) {
     const bool complete = common.state_ == State::Ground && common.continuations_ == 0 &&
                           common.decoded_.size() == 1 &&
                           common.decoded_.front().kind != TerminalKey::Kind::Report;
-    key.own = !complete;
+    key.own = !complete || (key.certain && common.decoded_.front() != key.key);
     anyOwn = anyOwn || key.own;
   }
   if (anyOwn) terminfoKeys_ = std::move(keys);

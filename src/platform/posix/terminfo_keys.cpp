@@ -77,16 +77,17 @@ std::vector<TerminfoKey> terminfoKeys(const char* term) {
   if (term == nullptr || *term == '\0') return keys;
   unibi_term* entry = unibi_from_term(term);
   if (entry == nullptr) return keys;
-  auto add = [&](unibi_string capability, TerminalKey key) {
+  auto add = [&](unibi_string capability, TerminalKey key, bool certain) {
     const char* text = unibi_get_str(entry, capability);
     if (text == nullptr || !isKeyString(text)) return;
-    keys.push_back({text, key});
+    keys.push_back({text, key, certain});
   };
   for (const KeyCapability& capability : keyCapabilities) {
-    add(capability.capability, terminalKeyOf(capability.key, capability.modifiers));
+    add(capability.capability, terminalKeyOf(capability.key, capability.modifiers), true);
   }
   for (int number = 1; number <= lastFunctionKey; ++number) {
-    add(functionKeyCapability(number), terminalKeyOfFunctionKey(number, modifier::none));
+    add(functionKeyCapability(number), terminalKeyOfFunctionKey(number, modifier::none),
+        number <= 12);
   }
   unibi_destroy(entry);
   std::stable_sort(keys.begin(), keys.end(), [](const TerminfoKey& a, const TerminfoKey& b) {

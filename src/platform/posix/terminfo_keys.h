@@ -13,8 +13,12 @@ namespace zb::platform {
 struct TerminfoKey {
   std::string bytes;
   TerminalKey key;
-  // The common forms do not read these bytes as this one key (set by the
-  // decoder): only then does the entry's key count.
+  // A named key or F1-F12. F13 and up are counted differently from one
+  // terminal to the next (rxvt's F21 is Shift-F11, xterm's Ctrl-Shift-F9):
+  // where the common forms read the string as a key, that key counts.
+  bool certain = true;
+  // The entry's key counts for these bytes (set by the decoder): the
+  // common forms do not read them as one key, or as another key.
   bool own = false;
 };
 
