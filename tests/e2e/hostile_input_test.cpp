@@ -81,8 +81,8 @@ void expectHarmless(const std::vector<HostileCase>& cases) {
   }
 }
 
-// The decoder reads out of bounds on each of these; the first one ended the
-// program with SIGSEGV and the terminal raw.
+// Sequences that a decoder easily reads out of bounds; one like the first
+// once ended the program with SIGSEGV and the terminal raw.
 TEST(HostileInput, ShortSequencesThatTheDecoderMisreads) {
   expectHarmless({
       {"CSI with an intermediate byte and a cursor-key final", "\x1b[ A"},
