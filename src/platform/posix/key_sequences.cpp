@@ -317,7 +317,7 @@ TerminalKey terminalKeyOfCharacter(char32_t character, Modifiers modifiers) {
 TerminalKey terminalKeyOfByte(std::uint8_t byte, Modifiers modifiers) {
   switch (byte) {
     case 0x00:
-      return terminalKeyOfCharacter(U'@', modifiers | ctrl);  // Ctrl-2, Ctrl-@, Ctrl-space
+      return terminalKeyOfCharacter(U'2', modifiers | ctrl);  // Ctrl-2, Ctrl-@, Ctrl-space
     case 0x09:
       return terminalKeyOf(NamedKey::Tab, modifiers);
     case 0x0D:
@@ -388,18 +388,16 @@ TerminalKey keyOfCsi(std::string_view body, std::uint8_t finalByte, Modifiers he
   }
   const std::optional<NamedKey> key = letterKeyOf(finalByte);
   if (!key) return reportKey;
-  // CSI X, or CSI 1;m X. A cursor position report CSI row;column R has a
-  // row other than 1 or no modifier, where xterm's modified F3 has 1 and
-  // at least Shift.
+  // CSI X, CSI n X, or CSI 1;m X. A cursor position report CSI row;column R
+  // has a row other than 1 or no modifier, where xterm's modified F3 has 1
+  // and at least Shift.
   if (parameters.count > 2) return reportKey;
-  if (parameters.has(0) && parameters.at(0) != 1) return reportKey;
-  if (finalByte == 'R' && !(parameters.count == 2 && parameters.has(0) && parameters.has(1) &&
-                            parameters.at(1) >= 2)) {
+  if (finalByte == 'R' && parameters.count != 0 &&
+      !(parameters.count == 2 && parameters.has(0) && parameters.at(0) == 1 &&
+        parameters.has(1) && parameters.at(1) >= 2)) {
     return reportKey;
   }
-  if (parameters.count == 1 && parameters.has(0) && finalByte != 'R') {
-    return terminalKeyOf(*key, held);  // CSI 1 X
-  }
+  if (parameters.count == 2 && parameters.has(0) && parameters.at(0) != 1) return reportKey;
   return namedKeyWith(*key, modifiersOf(parameters, 1, held));
 }
 
