@@ -12,7 +12,7 @@
 #   make fuzz-run  each fuzz target for a minute (make fuzz builds them)
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 windows test-windows deps build build-sanitize release exhaustive bench fuzz fuzz-run deb clean
+.PHONY: run test test-clang test-i686 windows test-windows deps build build-sanitize release exhaustive exhaustive-sample bench fuzz fuzz-run deb clean
 
 run: build
 	./build/default/zeitbogen
@@ -60,6 +60,14 @@ release: deps
 # The checks over every bit pattern (minutes, many threads).
 exhaustive: build
 	ctest --preset exhaustive
+
+# A sample of them on two threads, for CI (seconds): every 64th float
+# pattern for number output, a sixteenth of the carry checks, two million
+# typed lines and numbers for number entry.
+exhaustive-sample: build
+	./build/default/tests/format_single_all_patterns 2 64
+	./build/default/tests/carry_equivalence_all 2 16
+	./build/default/tests/number_entry_differential 2000000
 
 bench: build
 	./bench/run

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
-#include "console/runtime.h"
+#include "console/context.h"
 #ifdef _WIN32
 #include "platform/windows/console_platform.h"
 #else
@@ -11,11 +11,13 @@ extern char** environ;
 
 int main(int argc, char** argv) {
   // Before the platform exists: it takes over the terminal.
-  if (std::optional<int> exitCode = zb::app::answerInformationRequest(argc, argv)) return *exitCode;
+  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
 #ifdef _WIN32
   static zb::platform::ConsolePlatform platform;
 #else
   static zb::platform::TerminalPlatform platform(environ);
 #endif
-  zb::console::startUp(platform, zb::app::runDialogue);
+  // The run time's state, handed down from here to every service.
+  zb::console::Context context(platform);
+  zb::console::startUp(context, zb::app::runDialogue);
 }

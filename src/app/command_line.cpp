@@ -1,58 +1,80 @@
 #include "app/command_line.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "app/conversion_command.h"
 #include "app/version.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace zb::app {
 
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: zeitbogen [--help | --version]\n"
+    "Usage: zeitbogen [HOURS MINUTES SECONDS]\n"
+    "  or:  zeitbogen -h | --help | -V | --version\n"
     "Convert a time measure (hours, minutes and seconds of time) into arc\n"
     "measure (degrees, arc minutes, arc seconds) at 15 degrees per hour.\n"
     "\n"
-    "An interactive full-screen dialogue asks for the three values and shows\n"
-    "the result. When standard input is not a terminal, its lines are read as\n"
-    "if typed; when standard output is not a terminal, it gets the dialogue's\n"
-    "text in code page 437 with CR LF line ends:\n"
+    "With three numbers, print the degrees, arc minutes and arc seconds on one\n"
+    "line and end; they are read as the dialogue reads them (1E3, &H1F, -5):\n"
+    "  zeitbogen 2 30 20                 prints 37 35 0\n"
+    "Without them, an interactive full-screen dialogue asks for the values.\n"
+    "When standard input is not a terminal, its lines are read as if typed, a\n"
+    "fourth for the closing prompt; when standard output is not a terminal, it\n"
+    "gets the dialogue's text in code page 437 with CR LF line ends:\n"
     "  printf '2\\n30\\n20\\n\\n' | zeitbogen > result.txt\n"
     "\n"
     "Keys: ENTER ends a line, Esc erases it, Ins switches insert mode,\n"
     "Ctrl-C ends the program; the others are in the manual (man zeitbogen).\n"
     "\n"
-    "Options:\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
-    "Any other argument is ignored.\n"
+    "  -h, --help     show this text and end\n"
+    "  -V, --version  show the version and end\n"
+    "  --             end of the options\n"
     "\n"
     "Exit status: 0 after the normal end; 1 after an error report or a failed\n"
-    "write to standard output; 130 after Ctrl-C; 128+n when ended by signal n.\n";
+    "write to standard output; 2 for a wrong command line; 130 after Ctrl-C;\n"
+    "128+n when ended by signal n.\n";
 
-}  // namespace
+constexpr std::string_view tryHelp = "Try 'zeitbogen --help' for more information.\n";
+constexpr int mistakeExit = 2;
 
-std::string_view usageText() { return usage; }
-
-std::string versionLine() { return std::string("zeitbogen ") + programVersion + "\n"; }
-
-std::optional<std::string> informationRequested(std::span<const char* const> arguments) {
-  for (std::string_view argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "--help") return std::string(usage);
-    if (argument == "--version") return versionLine();
-  }
-  return std::nullopt;
+CommandLineRequest mistake(std::string error) {
+  CommandLineRequest request;
+  request.kind = CommandLineRequest::Kind::Mistake;
+  request.error = std::move(error) + std::string(tryHelp);
+  return request;
 }
 
-std::optional<int> answerInformationRequest(int argc, const char* const* argv) {
-  if (argc < 1) return std::nullopt;
-  std::optional<std::string> text =
-      informationRequested(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  if (!text) return std::nullopt;
+CommandLineRequest simple(CommandLineRequest::Kind kind) {
+  CommandLineRequest request;
+  request.kind = kind;
+  return request;
+}
+
+// An argument that starts with '-' is an option unless it reads as a
+// number; "-" alone is an operand, as it is for every command.
+bool isOption(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-' &&
+         readArgument(argument) == ArgumentReading::NoNumber;
+}
+
+const char* countWord(std::size_t count) {
+  static constexpr std::array<const char*, 3> words{"none", "one", "two"};
+  return count < words.size() ? words[count] : "more";
+}
+
+// Writes the text to standard output; false after a failed write, reported
+// on standard error.
+bool writeStandardOutput(std::string_view text) {
   // A closed pipe or a file at its size limit is a write error like any
   // other, not a silent death.
 #ifdef SIGPIPE
@@ -61,15 +83,82 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef _WIN32
+  // The same bytes as on every other system, as for the dialogue's
+  // redirected output: a line feed, not CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   errno = 0;
-  std::fwrite(text->data(), 1, text->size(), stdout);
+  std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    int error = errno;
+    const int error = errno;
     std::fprintf(stderr, "zeitbogen: write error: %s\n",
                  error != 0 ? std::strerror(error) : "unknown error");
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
+}
+
+void writeStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string_view usageText() { return usage; }
+
+std::string versionLine() { return std::string("zeitbogen ") + programVersion + "\n"; }
+
+CommandLineRequest requestOf(std::span<const char* const> arguments) {
+  CommandLineRequest request;
+  bool optionsEnded = false;
+  for (std::string_view argument : arguments) {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !isOption(argument)) {
+      request.operands.push_back(argument);
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") return simple(CommandLineRequest::Kind::Help);
+    if (argument == "-V" || argument == "--version") return simple(CommandLineRequest::Kind::Version);
+    return mistake("zeitbogen: unknown option " + quotedArgument(argument) + "\n");
+  }
+  if (request.operands.empty()) return request;
+  if (request.operands.size() != 3) {
+    return mistake(std::string("zeitbogen: expected three numbers (hours, minutes, seconds), got ") +
+                   countWord(request.operands.size()) + "\n");
+  }
+  request.kind = CommandLineRequest::Kind::Conversion;
+  return request;
+}
+
+std::optional<int> answerCommandLine(int argc, const char* const* argv) {
+  if (argc < 1) return std::nullopt;
+  const CommandLineRequest request =
+      requestOf(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  switch (request.kind) {
+    case CommandLineRequest::Kind::Dialogue:
+      return std::nullopt;
+    case CommandLineRequest::Kind::Help:
+      return writeStandardOutput(usage) ? 0 : 1;
+    case CommandLineRequest::Kind::Version:
+      return writeStandardOutput(versionLine()) ? 0 : 1;
+    case CommandLineRequest::Kind::Mistake:
+      writeStandardError(request.error);
+      return mistakeExit;
+    case CommandLineRequest::Kind::Conversion:
+      break;
+  }
+  const ConversionOutcome outcome =
+      convertArguments({request.operands[0], request.operands[1], request.operands[2]});
+  if (outcome.exitCode != 0) {
+    writeStandardError(outcome.error);
+    return outcome.exitCode;
+  }
+  return writeStandardOutput(outcome.output) ? 0 : 1;
 }
 
 }  // namespace zb::app

@@ -1,24 +1,40 @@
-// The command line: --help and --version, answered before anything touches
-// the terminal; every other command line starts the dialogue, as the program
-// takes no arguments and scripts that pass some keep working.
+// The command line: --help and --version, the conversion of three numbers
+// for scripts, and the mistakes a user can make in it, all answered before
+// anything touches the terminal. No arguments start the dialogue.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zb::app {
 
-// The text a command line asks for instead of the dialogue: the usage text
-// for --help, "zeitbogen <version>" for --version, whichever comes first;
-// none when neither appears before a "--".
-std::optional<std::string> informationRequested(std::span<const char* const> arguments);
+// What a command line asks for.
+struct CommandLineRequest {
+  enum class Kind {
+    Dialogue,    // no arguments (or only "--")
+    Help,        // -h or --help
+    Version,     // -V or --version
+    Conversion,  // three numbers
+    Mistake,     // an unknown option, or not three numbers
+  };
+  Kind kind = Kind::Dialogue;
+  std::vector<std::string_view> operands;  // Conversion: the three numbers
+  std::string error;                       // Mistake: the lines for standard error
+};
 
-// Prints what informationRequested gives on standard output and returns the
-// exit code (0, or 1 after a failed write, reported on standard error); none
-// when the dialogue is to run.
-std::optional<int> answerInformationRequest(int argc, const char* const* argv);
+// Options are read up to a "--", in order: the first of --help, --version or
+// an unknown option decides. An argument that starts with '-' and reads as
+// a number ("-5", "-1E3") is an operand, and so is "-" alone.
+CommandLineRequest requestOf(std::span<const char* const> arguments);
+
+// Answers the command line: prints what it asks for and returns the exit
+// code (0; 1 after an arithmetic error or a failed write to standard
+// output, which is reported on standard error; 2 for a mistake in the
+// command line); none when the dialogue is to run.
+std::optional<int> answerCommandLine(int argc, const char* const* argv);
 
 std::string_view usageText();
 std::string versionLine();

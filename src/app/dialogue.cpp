@@ -3,10 +3,8 @@
 #include <string_view>
 
 #include "app/arithmetic.h"
-#include "console/number_entry.h"
+#include "console/context.h"
 #include "console/number_output.h"
-#include "console/runtime.h"
-#include "console/screen.h"
 
 namespace zb::app {
 
@@ -44,7 +42,7 @@ constexpr std::uint16_t arcSecondsProduct = 0x009F;
 constexpr std::uint16_t closingInput = 0x0137;
 }  // namespace after
 
-// The dialogue's variables, for the whole run.
+// The dialogue's variables, for the whole run (runDialogue never returns).
 struct Variables {
   float stunden = 0.0f;
   float minutenT = 0.0f;
@@ -55,62 +53,64 @@ struct Variables {
   float finishValue = 0.0f;
 };
 
-Variables variables;
+void blankLine(console::Context& context) {
+  console::printText(context, emptyText, PrintSeparator::EndOfStatement);
+}
 
-void blankLine() { console::printText(emptyText, PrintSeparator::EndOfStatement); }
-
-void input(std::uint16_t returnPoint, std::string_view prompt, float& variable) {
-  console::setReturnPoint(returnPoint);
-  console::inputNumber(prompt, variable);
+void input(console::Context& context, std::uint16_t returnPoint, std::string_view prompt,
+           float& variable) {
+  console::setReturnPoint(context, returnPoint);
+  console::inputNumber(context, prompt, variable);
 }
 
 }  // namespace
 
-void runDialogue() {
-  console::clearScreen();
-  blankLine();
-  blankLine();
-  blankLine();
-  console::setColor({yellow});
-  console::printText(title, PrintSeparator::EndOfStatement);
-  blankLine();
-  blankLine();
-  console::setColor({lightGrey});
-  console::printText(inputHeading, PrintSeparator::EndOfStatement);
-  blankLine();
-  console::setColor({yellow});
-  input(after::hoursInput, hoursPrompt, variables.stunden);
-  input(after::minutesInput, minutesPrompt, variables.minutenT);
-  input(after::secondsInput, secondsPrompt, variables.sekundenT);
-  blankLine();
-  blankLine();
-  console::setColor({lightBlue});  // replaced before anything is printed
+void runDialogue(console::Context& context) {
+  Variables variables;
+  console::clearScreen(context);
+  blankLine(context);
+  blankLine(context);
+  blankLine(context);
+  console::setColor(context, {yellow});
+  console::printText(context, title, PrintSeparator::EndOfStatement);
+  blankLine(context);
+  blankLine(context);
+  console::setColor(context, {lightGrey});
+  console::printText(context, inputHeading, PrintSeparator::EndOfStatement);
+  blankLine(context);
+  console::setColor(context, {yellow});
+  input(context, after::hoursInput, hoursPrompt, variables.stunden);
+  input(context, after::minutesInput, minutesPrompt, variables.minutenT);
+  input(context, after::secondsInput, secondsPrompt, variables.sekundenT);
+  blankLine(context);
+  blankLine(context);
+  console::setColor(context, {lightBlue});  // replaced before anything is printed
 
-  console::setReturnPoint(after::degreesProduct);
+  console::setReturnPoint(context, after::degreesProduct);
   formProduct(variables.stunden, variables.grad);
-  console::setReturnPoint(after::arcMinutesProduct);
+  console::setReturnPoint(context, after::arcMinutesProduct);
   formProduct(variables.minutenT, variables.minutenA);
-  console::setReturnPoint(after::arcSecondsProduct);
+  console::setReturnPoint(context, after::arcSecondsProduct);
   formProduct(variables.sekundenT, variables.sekundenA);
 
-  console::setColor({lightGrey});
-  console::printText(resultHeading, PrintSeparator::EndOfStatement);
-  console::setColor({yellow});
-  blankLine();
+  console::setColor(context, {lightGrey});
+  console::printText(context, resultHeading, PrintSeparator::EndOfStatement);
+  console::setColor(context, {yellow});
+  blankLine(context);
   carrySeconds(variables.sekundenA, variables.minutenA);
   carryMinutes(variables.minutenA, variables.grad);
-  console::printText(degreesLabel, PrintSeparator::Semicolon);
-  console::printNumber(variables.grad, PrintSeparator::EndOfStatement);
-  console::printText(arcMinutesLabel, PrintSeparator::Semicolon);
-  console::printNumber(variables.minutenA, PrintSeparator::EndOfStatement);
-  console::printText(arcSecondsLabel, PrintSeparator::Semicolon);
-  console::printNumber(printedArcSeconds(variables.sekundenA), PrintSeparator::Semicolon);
-  console::setColor({lightRed});
-  blankLine();  // ends the arc-seconds line
-  blankLine();
-  blankLine();
-  input(after::closingInput, closingPrompt, variables.finishValue);
-  console::endProgram();
+  console::printText(context, degreesLabel, PrintSeparator::Semicolon);
+  console::printNumber(context, variables.grad, PrintSeparator::EndOfStatement);
+  console::printText(context, arcMinutesLabel, PrintSeparator::Semicolon);
+  console::printNumber(context, variables.minutenA, PrintSeparator::EndOfStatement);
+  console::printText(context, arcSecondsLabel, PrintSeparator::Semicolon);
+  console::printNumber(context, printedArcSeconds(variables.sekundenA), PrintSeparator::Semicolon);
+  console::setColor(context, {lightRed});
+  blankLine(context);  // ends the arc-seconds line
+  blankLine(context);
+  blankLine(context);
+  input(context, after::closingInput, closingPrompt, variables.finishValue);
+  console::endProgram(context);
 }
 
 }  // namespace zb::app

@@ -2,9 +2,14 @@
 // closing prompt.
 #pragma once
 
+namespace zb::console {
+struct Context;
+}
+
 namespace zb::app {
 
-// Runs the dialogue once; its last step ends the program.
-void runDialogue();
+// Runs the dialogue once on the run's console; its last step ends the
+// program.
+void runDialogue(console::Context& context);
 
 }  // namespace zb::app

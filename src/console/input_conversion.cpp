@@ -227,10 +227,11 @@ LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& sta
   for (std::size_t i = 0; i < items; ++i) {
     skipBlanks();
     ConvertedItem item;
+    // The error trap: an Overflow or Type mismatch of the conversion
+    // rejects the line with its text instead of ending the run.
     try {
-      const ErrorTrap trap;
       item = convertSingle(text.subspan(position));
-    } catch (const TrappedError& trapped) {
+    } catch (const RunTimeError& trapped) {
       return {LineVerdict::Outcome::RejectedWithError, trapped.code};
     }
     keptValues[i] = item.value;

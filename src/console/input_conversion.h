@@ -94,7 +94,7 @@ struct LineVerdict {
 // Checks and converts the items of a typed line (without the line end; a
 // zero byte, if any, ends it too) for the statement: blanks, then an item,
 // blanks, a comma between items and the end of the line after the last.
-// Each item's conversion runs with an ErrorTrap armed, so Overflow and Type
+// Each item's conversion is trapped (its RunTimeError caught), so Overflow and Type
 // mismatch come back as RejectedWithError instead of ending the program.
 // keptValues gets the items' values front to back; after a rejection its
 // content means nothing. A statement that is not wellFormed, or keptValues

@@ -19,17 +19,25 @@ struct LineBuffer {
   bool finished = false;
 };
 
+// The line editor's record, part of the run's Context.
+struct LineEditorState {
+  LineBuffer line;
+  std::array<std::uint8_t, typeAheadSize> typeAhead{};
+  int typeAheadLength = 0;
+  bool echo = true;  // the typed line is shown on the screen
+  // Redirected input: a line feed right after a carriage return belongs to
+  // the same line end (text files with CR LF lines).
+  bool lastByteWasCarriageReturn = false;
+};
+
+struct Context;
+
 // Reads one line after the prompt and hands back its text (valid until the
-// next call). Does not return after a break or at the end of redirected
-// input: the program ends.
-std::span<const std::uint8_t> readLine();
+// next call). Does not return after a break (the program ends) or at the
+// end of redirected input (error 62 is raised).
+std::span<const std::uint8_t> readLine(Context& context);
 
 // The bell, through the console output.
-void beep();
-
-// For tests: the line being edited, and a fresh editor (forgetting that the
-// last byte of redirected input was a carriage return).
-const LineBuffer& lineBufferForTest();
-void resetLineEditorForTest();
+void beep(Context& context);
 
 }  // namespace zb::console

@@ -1,36 +1,24 @@
 #include "console/number_entry.h"
 
-#include <array>
-
-#include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/context.h"
 
 namespace zb::console {
 
 namespace {
 
-constexpr std::size_t mostItems = 16;
-
-struct KeptValues {
-  std::array<float, mostItems> values{};
-  std::size_t count = 0;
-  std::size_t next = 0;
-};
-
-KeptValues kept;
-
-void putText(std::string_view text) {
-  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+void putText(Context& context, std::string_view text) {
+  for (char c : text) putChar(context, static_cast<std::uint8_t>(c));
 }
 
 }  // namespace
 
-void beginInput(std::string_view prompt, const InputSpec& statement) {
+void beginInput(Context& context, std::string_view prompt, const InputSpec& statement) {
+  KeptValues& kept = context.keptValues;
   for (;;) {
-    putText(prompt);  // as it stands: no fitting, no separator
-    if (!statement.has(InputFlag::NoQuestionMark)) putText("? ");
-    std::span<const std::uint8_t> line = readLine();
-    if (!statement.has(InputFlag::KeepLineOpen)) endTypedLine();
+    putText(context, prompt);  // as it stands: no fitting, no separator
+    if (!statement.has(InputFlag::NoQuestionMark)) putText(context, "? ");
+    std::span<const std::uint8_t> line = readLine(context);
+    if (!statement.has(InputFlag::KeepLineOpen)) endTypedLine(context);
 
     const LineVerdict verdict = convertLine(line, statement, kept.values);
     if (verdict.outcome == LineVerdict::Outcome::Accepted) {
@@ -39,27 +27,28 @@ void beginInput(std::string_view prompt, const InputSpec& statement) {
       return;
     }
     if (verdict.outcome == LineVerdict::Outcome::RejectedWithError) {
-      putChar(0x0D);
-      putText(errorText(verdict.error));
+      putChar(context, 0x0D);
+      putText(context, errorText(verdict.error));
     }
-    putChar(0x0D);
-    putText(*messageText(message::redoFromStart));
-    putChar(0x0D);
+    putChar(context, 0x0D);
+    putText(context, *messageText(message::redoFromStart));
+    putChar(context, 0x0D);
     kept = KeptValues{};
   }
 }
 
-void storeSingle(float& variable) {
+void storeSingle(Context& context, float& variable) {
+  KeptValues& kept = context.keptValues;
   if (kept.next >= kept.count) raiseError(error::illegalFunctionCall);
   variable = kept.values[kept.next++];
 }
 
-void endInput() { kept = KeptValues{}; }
+void endInput(Context& context) { context.keptValues = KeptValues{}; }
 
-void inputNumber(std::string_view prompt, float& variable) {
-  beginInput(prompt, dialogueInputSpec);
-  storeSingle(variable);
-  endInput();
+void inputNumber(Context& context, std::string_view prompt, float& variable) {
+  beginInput(context, prompt, dialogueInputSpec);
+  storeSingle(context, variable);
+  endInput(context);
 }
 
 }  // namespace zb::console

@@ -1,7 +1,8 @@
 // Number output: a float as a print item, a sign position and at most seven
 // significant digits in fixed or exponent notation, then one blank. Made in
 // three stages: the first 16 significant digits of the exact value, rounded
-// (generateDigits), those cut to 7 (roundDigits), and the layout.
+// (generateDigits), those cut to 7 by the 8th digit, half up (roundDigits),
+// and the layout.
 #pragma once
 
 #include <array>
@@ -27,10 +28,15 @@ struct DecimalDigits {
   std::string_view digitText() const { return {digits.data(), digitCount}; }
 };
 
-// The first 16 significant digits of x, rounded half up from the exact binary
-// value (a value with at most 16 significant digits comes out exactly).
-// Exact integer arithmetic, the same on every machine. Precondition: x is 0
-// or its magnitude lies in [2^-149, 2^128), as every widened float does.
+// The first 16 significant digits of x, correctly rounded from the exact
+// binary value by the standard library (std::to_chars, the same on every
+// machine); a value with at most 16 significant digits comes out exactly.
+// A tie at the 16th digit goes to even, where the PC's rule rounds it up:
+// the two differ only for an exact expansion of 17 digits ending in 5, such
+// as 2^-23 (...5078125), and then only in the 16th digit, which is even
+// here and one more there. That never carries into the 8th digit, the only
+// one roundDigits looks at, so the number text is the same for every float
+// (the check over every bit pattern shows it). Precondition: x is finite.
 DecimalDigits generateDigits(double x);
 
 // At most `precision` digits: the first ones kept, only the next digit
@@ -55,6 +61,6 @@ NumberText layOutNumber(const DecimalDigits& d);
 NumberText formatSingle(float value);
 
 // The number text and one blank, placed on the screen as one item.
-void printNumber(float value, PrintSeparator separator);
+void printNumber(Context& context, float value, PrintSeparator separator);
 
 }  // namespace zb::console

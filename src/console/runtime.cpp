@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/screen.h"
+#include "console/context.h"
 
 namespace zb::console {
 
@@ -19,73 +19,46 @@ constexpr std::string_view moduleName = "TARVIN~1";
 // held down does not end the wait at once.
 constexpr std::chrono::milliseconds hitAnyKeyPause{250};
 
-struct ProcessState {
-  platform::Platform* platform = nullptr;
-  ErrorCode currentError = 0;
-  bool errorTrapArmed = false;
-  bool inputRedirected = false;
-  bool outputRedirected = false;
-  bool screenSetUp = false;
-  bool writeFailed = false;
-  std::uint16_t returnPoint = 0;
-};
-
-ProcessState process;
-
-[[noreturn]] void endProcess(int exitCode) {
-  process.platform->exitProcess(exitCode);
+[[noreturn]] void endProcess(Context& context, int exitCode) {
+  context.platform.exitProcess(exitCode);
   std::abort();  // not reached: the platform ends the process
 }
 
-void bind(platform::Platform& platform, bool inputIsRedirected, bool outputIsRedirected) {
-  process = ProcessState{};
-  process.platform = &platform;
-  process.inputRedirected = inputIsRedirected;
-  process.outputRedirected = outputIsRedirected;
-}
-
-void writeHex4(std::uint16_t value) {
+void writeHex4(Context& context, std::uint16_t value) {
   static constexpr std::string_view digits = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) directConsoleOutput(digits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    directConsoleOutput(context, static_cast<std::uint8_t>(digits[(value >> shift) & 0xF]));
+  }
 }
 
 // A message of the run time (an id of 100h or more).
-void writeMessage(ErrorCode id) { directConsoleOutput(errorText(id)); }
+void writeMessage(Context& context, ErrorCode id) { directConsoleOutput(context, errorText(id)); }
 
 // The report line of an error: its text and, for all but the start-up
 // errors, where in the program it happened.
-void reportError(ErrorCode code) {
-  directConsoleOutput("\r\n");
-  directConsoleOutput(errorText(code));
+void writeReport(Context& context, ErrorCode code) {
+  directConsoleOutput(context, "\r\n");
+  directConsoleOutput(context, errorText(code));
   if (code < error::firstStartUpError) {
-    writeMessage(message::in);
-    writeMessage(message::module);
-    directConsoleOutput(moduleName);
-    writeMessage(message::atAddress);
-    writeHex4(dialogueCodeSegment);
-    directConsoleOutput(':');
-    writeHex4(process.returnPoint);
+    writeMessage(context, message::in);
+    writeMessage(context, message::module);
+    directConsoleOutput(context, moduleName);
+    writeMessage(context, message::atAddress);
+    writeHex4(context, dialogueCodeSegment);
+    directConsoleOutput(context, ':');
+    writeHex4(context, context.process.returnPoint);
   }
-  directConsoleOutput("\r\n");
+  directConsoleOutput(context, "\r\n");
 }
 
 // A failed write to standard output: it is not tried again, and the run
 // ends as a failed one once the terminal has been given back.
-[[noreturn]] void endWithWriteError() {
-  process.writeFailed = true;
-  platform::Platform& platform = *process.platform;
+[[noreturn]] void endWithWriteError(Context& context) {
+  context.process.writeFailed = true;
+  platform::Platform& platform = context.platform;
   platform.writeErrorLine("zeitbogen: write error: " + platform.outputFailure());
-  if (screenState().prepared) restoreScreenAtEnd();
-  endProcess(exit_code::errorReported);
-}
-
-// The screen in the text mode the platform offers; false when it has none.
-bool openScreen() {
-  platform::Geometry geometry;
-  if (!process.platform->openScreen(geometry)) return false;
-  setUpScreen(geometry);
-  process.screenSetUp = true;
-  return true;
+  if (context.screen.prepared) restoreScreenAtEnd(context);
+  endProcess(context, exit_code::errorReported);
 }
 
 int exitCodeFor(ErrorCode code) {
@@ -114,50 +87,46 @@ std::string_view errorText(ErrorCode code) {
   return *messageText(0x1000 + error::unprintable);
 }
 
-platform::Platform& currentPlatform() { return *process.platform; }
+bool inputRedirected(const Context& context) { return context.process.inputRedirected; }
+bool outputRedirected(const Context& context) { return context.process.outputRedirected; }
 
-bool inputRedirected() { return process.inputRedirected; }
-bool outputRedirected() { return process.outputRedirected; }
-
-void setReturnPoint(std::uint16_t offset) { process.returnPoint = offset; }
-
-ErrorTrap::ErrorTrap() { process.errorTrapArmed = true; }
-ErrorTrap::~ErrorTrap() { process.errorTrapArmed = false; }
-
-void raiseError(ErrorCode code) {
-  if (process.errorTrapArmed) {
-    process.errorTrapArmed = false;
-    throw TrappedError{code};
-  }
-  process.currentError = code;
-  reportError(code);
-  exitProgram(exitCodeFor(code));
+void setReturnPoint(Context& context, std::uint16_t offset) {
+  context.process.returnPoint = offset;
 }
 
-void writeStandardOutput(std::span<const std::uint8_t> bytes) {
-  if (process.writeFailed) return;
-  if (!process.platform->writeOutput(bytes)) endWithWriteError();
+void raiseError(ErrorCode code) { throw RunTimeError{code}; }
+
+void reportError(Context& context, ErrorCode code) {
+  context.process.currentError = code;
+  writeReport(context, code);
+  exitProgram(context, exitCodeFor(code));
 }
 
-void flushStandardOutput() {
-  if (process.writeFailed) return;
-  if (!process.platform->flushOutput()) endWithWriteError();
+void writeStandardOutput(Context& context, std::span<const std::uint8_t> bytes) {
+  if (context.process.writeFailed) return;
+  if (!context.platform.writeOutput(bytes)) endWithWriteError(context);
 }
 
-void directConsoleOutput(std::uint8_t c) {
-  if (process.outputRedirected || !process.screenSetUp) {
-    writeStandardOutput(std::span<const std::uint8_t>(&c, 1));
+void flushStandardOutput(Context& context) {
+  if (context.process.writeFailed) return;
+  if (!context.platform.flushOutput()) endWithWriteError(context);
+}
+
+void directConsoleOutput(Context& context, std::uint8_t c) {
+  if (context.process.outputRedirected || !context.process.screenSetUp) {
+    writeStandardOutput(context, std::span<const std::uint8_t>(&c, 1));
   } else {
-    teletypeOutput(c);
+    teletypeOutput(context, c);
   }
 }
 
-void directConsoleOutput(std::string_view text) {
-  for (char c : text) directConsoleOutput(static_cast<std::uint8_t>(c));
+void directConsoleOutput(Context& context, std::string_view text) {
+  for (char c : text) directConsoleOutput(context, static_cast<std::uint8_t>(c));
 }
 
-void exitProgram(int exitCode) {
-  platform::Platform& platform = *process.platform;
+void exitProgram(Context& context, int exitCode) {
+  platform::Platform& platform = context.platform;
+  const ProcessState& process = context.process;
   // After a report or a break at the console, whoever sits there
   // acknowledges it with a key before the shell takes the terminal back.
   // With either handle redirected a program or a file is on the other side:
@@ -166,49 +135,57 @@ void exitProgram(int exitCode) {
   // straight to standard output.
   if (process.currentError < error::firstStartUpError) {
     if (process.currentError != 0 && !process.inputRedirected && !process.outputRedirected) {
-      directConsoleOutput("\r\n");
-      writeMessage(message::hitAnyKey);
+      directConsoleOutput(context, "\r\n");
+      writeMessage(context, message::hitAnyKey);
       platform.pause(hitAnyKeyPause);
       platform.discardTypeAhead();
       platform.waitForAnyKey();
-      directConsoleOutput("\r\n");
+      directConsoleOutput(context, "\r\n");
     }
-    if (screenState().prepared) restoreScreenAtEnd();
+    if (context.screen.prepared) restoreScreenAtEnd(context);
   }
-  flushStandardOutput();
-  endProcess(exitCode);
+  flushStandardOutput(context);
+  endProcess(context, exitCode);
 }
 
-void endProgram() {
-  process.currentError = 0;
-  exitProgram(exit_code::normalEnd);
+void endProgram(Context& context) {
+  context.process.currentError = 0;
+  exitProgram(context, exit_code::normalEnd);
 }
 
-void breakProgram() {
-  process.platform->discardTypeAhead();
-  process.currentError = message::breakMessage;
-  writeMessage(message::breakMessage);
-  exitProgram(exit_code::afterBreak);
+void breakProgram(Context& context) {
+  context.platform.discardTypeAhead();
+  context.process.currentError = message::breakMessage;
+  writeMessage(context, message::breakMessage);
+  exitProgram(context, exit_code::afterBreak);
 }
 
-void attachForTest(platform::Platform& platform, bool inputIsRedirected, bool outputIsRedirected) {
-  bind(platform, inputIsRedirected, outputIsRedirected);
-  openScreen();
+bool openScreen(Context& context) {
+  platform::Geometry geometry;
+  if (!context.platform.openScreen(geometry)) return false;
+  setUpScreen(context, geometry);
+  context.process.screenSetUp = true;
+  return true;
 }
 
-void startUp(platform::Platform& platform, void (*dialogue)()) {
-  bind(platform, !platform.inputIsTerminal(), !platform.outputIsTerminal());
-
+void startUp(Context& context, void (*dialogue)(Context&)) {
   // NO87 chose the software arithmetic over a coprocessor; both give the
   // same results, so only its text remains, before anything else.
-  if (std::optional<std::string_view> text = no87Text(platform.environment())) {
-    writeStandardOutput({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
-    writeStandardOutput(std::array<std::uint8_t, 2>{0x0D, 0x0A});
+  if (std::optional<std::string_view> text = no87Text(context.platform.environment())) {
+    writeStandardOutput(context,
+                        {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
+    writeStandardOutput(context, std::array<std::uint8_t, 2>{0x0D, 0x0A});
   }
 
-  if (!openScreen()) raiseError(error::runTimeInitialization);
-  dialogue();
-  endProgram();
+  // The handler of last resort: an error that no trap took ends the run
+  // with its report, from wherever in the dialogue it was raised.
+  try {
+    if (!openScreen(context)) raiseError(error::runTimeInitialization);
+    dialogue(context);
+  } catch (const RunTimeError& raised) {
+    reportError(context, raised.code);
+  }
+  endProgram(context);
 }
 
 }  // namespace zb::console

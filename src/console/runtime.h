@@ -58,64 +58,73 @@ std::string_view errorText(ErrorCode code);
 // by their offsets in it.
 inline constexpr std::uint16_t dialogueCodeSegment = 0x1F4A;
 
+struct Context;
+
+// The process record: what start-up noted and what the end of the run
+// needs. Part of the run's Context.
+struct ProcessState {
+  ErrorCode currentError = 0;
+  bool inputRedirected = false;
+  bool outputRedirected = false;
+  bool screenSetUp = false;
+  bool writeFailed = false;
+  std::uint16_t returnPoint = 0;
+};
+
 // Where the dialogue goes on after the service it is calling: the location
 // an error report shows. The dialogue sets it before each call that can fail.
-void setReturnPoint(std::uint16_t offset);
+void setReturnPoint(Context& context, std::uint16_t offset);
 
-// Arms a handler for run-time errors while a service works; raiseError then
-// throws TrappedError to the armer instead of reporting. Disarmed when it
-// fires and when the guard goes out of scope.
-struct TrappedError {
+// A run-time error on its way to the handler that takes it. The conversion
+// of a typed number catches it around each item (the error trap: the line
+// is rejected with the error's text); every other error reaches the frame
+// that startUp puts around the dialogue, which reports it and ends the run.
+// The error is never resumed, so nothing of the failing service runs on.
+struct RunTimeError {
   ErrorCode code;
 };
 
-class ErrorTrap {
- public:
-  ErrorTrap();
-  ~ErrorTrap();
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-};
-
-// Reports the error and ends the process (or throws TrappedError when a
-// trap is armed). Never returns.
+// Raises a run-time error: throws RunTimeError. Never returns. The services
+// that hold no Context (the conversions, the arithmetic) raise errors the
+// same way as those that do.
 [[noreturn]] void raiseError(ErrorCode code);
 
-// The process: start-up, then the dialogue once. Never returns.
-[[noreturn]] void startUp(platform::Platform& platform, void (*dialogue)());
+// What becomes of an error that no trap took: the error report (a line end,
+// the text, for all but the start-up errors the module and the location),
+// then exitProgram. Never returns.
+[[noreturn]] void reportError(Context& context, ErrorCode code);
+
+// The process: start-up, then the dialogue once in the frame that reports
+// its errors. Never returns.
+[[noreturn]] void startUp(Context& context, void (*dialogue)(Context&));
+
+// Start-up's screen step: the screen in the text mode the platform offers,
+// with the cursor at (1, 1); false when the platform has none.
+bool openScreen(Context& context);
 
 // The dialogue's last step: exit code 0, no output.
-[[noreturn]] void endProgram();
+[[noreturn]] void endProgram(Context& context);
 
 // The common end of every way out.
-[[noreturn]] void exitProgram(int exitCode);
+[[noreturn]] void exitProgram(Context& context, int exitCode);
 
 // Ctrl-C or Ctrl-Break in the line editor: "*Break*" at the cursor, end.
-[[noreturn]] void breakProgram();
+[[noreturn]] void breakProgram(Context& context);
 
-// Whether standard input / output is not the console; set at start-up.
-bool inputRedirected();
-bool outputRedirected();
+// Whether standard input / output is not the console; set when the
+// Context is made.
+bool inputRedirected(const Context& context);
+bool outputRedirected(const Context& context);
 
 // The operating system's direct console output, one character at a time:
 // to standard output, through the screen like a teletype when standard
 // output is the terminal.
-void directConsoleOutput(std::uint8_t c);
-void directConsoleOutput(std::string_view text);
+void directConsoleOutput(Context& context, std::uint8_t c);
+void directConsoleOutput(Context& context, std::string_view text);
 
 // Standard output through the platform; a failed write ends the run with
 // "zeitbogen: write error: ..." and exit code 1.
-void writeStandardOutput(std::span<const std::uint8_t> bytes);
-void flushStandardOutput();
-
-// The platform the run time works on (valid after start-up or attach).
-platform::Platform& currentPlatform();
-
-// For tests: bind the run time to a platform with these redirection flags,
-// as a fresh start would: the process record (error, trap, return point)
-// starts anew and the screen record is set up for the platform's screen,
-// without start-up's visible steps. The line editor keeps what it had
-// (resetLineEditorForTest), and so do number entry's kept values.
-void attachForTest(platform::Platform& platform, bool inputRedirected, bool outputRedirected);
+void writeStandardOutput(Context& context, std::span<const std::uint8_t> bytes);
+void flushStandardOutput(Context& context);
 
 }  // namespace zb::console

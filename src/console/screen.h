@@ -34,7 +34,6 @@ struct ScreenState {
   int windowBottom = 24;
   int foreground = 7;
   int background = 0;
-  int border = 0;
   TextAttribute textAttribute = 0x07;
   bool cursorVisible = false;
   std::optional<std::uint16_t> cursorShapeSent;
@@ -46,28 +45,27 @@ struct ScreenState {
   bool pendingWrap() const { return column > width; }
 };
 
-// The one screen record (read access for the other console services).
-const ScreenState& screenState();
+struct Context;
 
 // Start-up: the screen for this geometry, cursor at (1, 1).
-void setUpScreen(platform::Geometry geometry);
+void setUpScreen(Context& context, platform::Geometry geometry);
 
-void clearScreen();
+void clearScreen(Context& context);
 
 // setColor(foreground, background, border): each argument may be omitted
 // (std::nullopt); invalid calls raise error 5 and change nothing.
-void setColor(std::initializer_list<std::optional<int>> arguments);
+void setColor(Context& context, std::initializer_list<std::optional<int>> arguments);
 
-void printText(std::string_view text, PrintSeparator separator);
+void printText(Context& context, std::string_view text, PrintSeparator separator);
 // One print item: placed whole when it fits, then its separator.
-void placeItem(std::string_view item, PrintSeparator separator);
-bool fitsOnLine(int length);
+void placeItem(Context& context, std::string_view item, PrintSeparator separator);
+bool fitsOnLine(Context& context, int length);
 
-void putChar(std::uint8_t c);
+void putChar(Context& context, std::uint8_t c);
 // What putChar does with a byte when standard output is not the console:
 // CR LF line ends, no zero bytes, `redirectColumn` kept.
-void printToStandardOutput(std::uint8_t c);
-void newLine();
+void printToStandardOutput(Context& context, std::uint8_t c);
+void newLine(Context& context);
 
 // A line typed at the cursor, and where it goes when standard output is
 // redirected. While the line is typed, putChar shows it on the screen (in
@@ -77,31 +75,31 @@ void newLine();
 // the screen that showed the typing gets a line end of its own. With
 // standard input redirected as well nobody types: the line is not shown
 // and goes to standard output only.
-bool typedLineShown();
-void beginTypedLine();
+bool typedLineShown(const Context& context);
+void beginTypedLine(Context& context);
 // ENTER: the finished line goes to standard output when that is redirected.
-void finishTypedLine(std::span<const std::uint8_t> text);
+void finishTypedLine(Context& context, std::span<const std::uint8_t> text);
 // A break or the end of redirected input: what was typed stays where it
 // was shown, standard output does not get it.
-void abandonTypedLine();
+void abandonTypedLine(Context& context);
 // The line end after a finished line.
-void endTypedLine();
+void endTypedLine(Context& context);
 // The line editor's screen bookkeeping: one cell back, hidden cursor.
-void stepBack();
+void stepBack(Context& context);
 // Moves the cursor record (no output); used to return after bottom-row work.
-void moveCursor(int row, int column);
+void moveCursor(Context& context, int row, int column);
 
-void showCursor(std::uint16_t shape);
-void hideCursor();
+void showCursor(Context& context, std::uint16_t shape);
+void hideCursor(Context& context);
 
 // The function-key line on the bottom row, shown or blanked.
-void showFunctionKeyLine(bool on);
+void showFunctionKeyLine(Context& context, bool on);
 
 // The operating system's console output of one byte, as a teletype at the
 // cursor (cells keep their attributes); keeps the cursor record in step.
-void teletypeOutput(std::uint8_t c);
+void teletypeOutput(Context& context, std::uint8_t c);
 
 // The end of the run: blank the key line, give back the start cursor shape.
-void restoreScreenAtEnd();
+void restoreScreenAtEnd(Context& context);
 
 }  // namespace zb::console

@@ -1,5 +1,6 @@
-// --help and --version answer on standard output and end without touching
-// the terminal; any other command line starts the dialogue.
+// The command line: --help and --version, the conversion of three numbers
+// and the mistakes in a command line are answered without touching the
+// terminal; no arguments start the dialogue.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,11 @@ std::vector<InformationCase> informationCases() {
       {{"--version"}, version},
       {{"--version", "--help"}, version},  // the first of the two decides
       {{"unused", "--help", "--version"}, help},
+      {{"-h"}, help},
+      {{"-V"}, version},
+      {{"--help", "-x"}, help},  // answered before the unknown option is reached
+      {{"2", "30", "20", "-V"}, version},
+      {{"2", "30", "20"}, "37 35 0\n"},
   };
 }
 
@@ -64,6 +70,7 @@ TEST(CommandLine, InformationOnATerminalLeavesItsModeAndScreenAlone) {
 
 TEST(CommandLine, FailedWriteOfTheInformationIsReported) {
   const std::vector<std::string> both{"--help", "--version"};
+  const Arguments conversion{"2", "30", "20"};
   const struct {
     StandardOutput output;
     std::vector<std::string> options;
@@ -81,26 +88,24 @@ TEST(CommandLine, FailedWriteOfTheInformationIsReported) {
       EXPECT_EQ(run.exitCode, 1) << c.error << option;
       EXPECT_EQ(run.errorOutput, c.error) << option;
     }
+    if (c.output == StandardOutput::FileSizeLimited) continue;  // the result line fits
+    RedirectedRun run = runRedirected("", {}, c.output, conversion);
+    EXPECT_EQ(run.exitCode, 1) << c.error << " conversion";
+    EXPECT_EQ(run.errorOutput, c.error) << "conversion";
   }
 }
 
-// Arguments that are not one of the two options, or come after "--".
-const std::vector<Arguments> ignoredCommandLines{
-    {"x"}, {"-h"}, {"-v"}, {"--helpme"}, {"--Help"}, {"--", "--help"}, {"--version=1"}, {""}};
-
-TEST(CommandLine, OtherArgumentsStillRunTheDialogue) {
+TEST(CommandLine, EndOfOptionsAloneStillRunsTheDialogue) {
   const RedirectedRun withoutArguments = runRedirected("2\n30\n20\n\n");
   ASSERT_EQ(withoutArguments.exitCode, 0);
-  for (const Arguments& arguments : ignoredCommandLines) {
-    RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, arguments);
-    EXPECT_EQ(run.exitCode, 0) << arguments[0];
-    EXPECT_EQ(run.output, withoutArguments.output) << arguments[0];
-  }
+  RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, {"--"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, withoutArguments.output);
 }
 
 TEST(CommandLine, OtherArgumentsOnATerminalStartTheDialogue) {
   SessionOptions options;
-  options.arguments = {"--", "--version"};
+  options.arguments = {"--"};
   EmulatedTerminal session(options);
   ASSERT_TRUE(session.waitForText(9, hoursPrompt)) << session.screenDump();
   session.send("2\r30\r20\r");

@@ -174,6 +174,7 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
 
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
+  eightBit_ = options.eightBit;
   screen_ = vterm_obtain_screen(vterm_);
   callbacks_.settermprop = &EmulatedTerminal::onSetTermProp;
   callbacks_.bell = &EmulatedTerminal::onBell;
@@ -271,7 +272,14 @@ bool EmulatedTerminal::pump(std::chrono::milliseconds wait) {
   }
   bytesReceived_ += static_cast<std::size_t>(count);
   received_.append(buffer.data(), static_cast<std::size_t>(count));
-  vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(count));
+  if (eightBit_) {
+    // libvterm has no Latin-1 of its own: each byte is its code point.
+    std::string decoded;
+    for (ssize_t i = 0; i < count; ++i) appendUtf8(static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]), decoded);
+    vterm_input_write(vterm_, decoded.data(), decoded.size());
+  } else {
+    vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(count));
+  }
   return true;
 }
 

@@ -27,6 +27,9 @@ struct SessionOptions {
   // it (the system never stops a process group nobody could continue).
   bool jobControl = false;
   std::vector<std::string> arguments;         // the command line after the program's name
+  // The terminal reads and sends an 8-bit character set (Latin-1) instead
+  // of UTF-8.
+  bool eightBit = false;
   // What runs the program (e.g. an emulator and the program it runs),
   // before the arguments; empty: the program itself.
   std::vector<std::string> command;
@@ -106,6 +109,7 @@ class EmulatedTerminal {
   pid_t program_ = -1;  // the program
   std::optional<int> exitCode_;
   bool outputEnded_ = false;
+  bool eightBit_ = false;  // the program's bytes are Latin-1
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};

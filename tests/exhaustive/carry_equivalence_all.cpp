@@ -9,7 +9,11 @@
 //    every state on the way against where the walk ends;
 // 3. addOnes against one addition at a time, for a dense set of unit starts.
 //
-//   carry_equivalence_all [threads]   (default: all hardware threads)
+//   carry_equivalence_all [threads [stride]]
+//
+// threads: all hardware threads by default; stride: a slice for a sample
+// (default 1: everything): every stride-th start value and walk, and
+// stride times fewer unit starts.
 //
 // Prints a summary; the exit code is 1 on any disagreement.
 
@@ -140,26 +144,33 @@ int main(int argc, char** argv) {
   unsigned threads = std::thread::hardware_concurrency();
   if (argc > 1) threads = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
   if (threads == 0) threads = 1;
+  std::uint32_t sample = 1;
+  if (argc > 2) sample = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  if (sample == 0) sample = 1;
 
   auto start = std::chrono::steady_clock::now();
-  runParallel(threads, 1ull << 32, 1u << 20, [](std::uint64_t i) {
-    checkRecursion(static_cast<std::uint32_t>(i));
+  runParallel(threads, (1ull << 32) / sample, 1u << 20, [sample](std::uint64_t i) {
+    checkRecursion(static_cast<std::uint32_t>(i * sample));
   });
-  std::printf("recursion: every bit pattern as start value, %.1f s\n", secondsSince(start));
+  std::printf("recursion: every %u. bit pattern as start value, %.1f s\n", sample,
+              secondsSince(start));
 
   start = std::chrono::steady_clock::now();
   const std::vector<float> tops = walkTops();
-  runParallel(threads, tops.size(), 1, [&tops](std::uint64_t i) {
+  const std::size_t walks = (tops.size() + sample - 1) / sample;
+  runParallel(threads, walks, 1, [&tops, sample](std::uint64_t w) {
+    const std::uint64_t i = w * sample;
     walk(tops[i], i % 2 == 0 ? 0.0f : -16777218.0f);
   });
-  std::printf("walks: %zu walks, carry from every state, %.1f s\n", tops.size(), secondsSince(start));
+  std::printf("walks: %zu of %zu walks, carry from every state, %.1f s\n", walks, tops.size(),
+              secondsSince(start));
 
   // Every 61st pattern of magnitude below 2^25, both signs: about 41 million
   // unit starts.
   start = std::chrono::steady_clock::now();
   constexpr std::uint32_t magnitudes = 0x4C000000;  // 2^25
-  constexpr std::uint32_t stride = 61;
-  runParallel(threads, 2ull * (magnitudes / stride), 1u << 16, [](std::uint64_t i) {
+  const std::uint32_t stride = 61 * sample;
+  runParallel(threads, 2ull * (magnitudes / stride), 1u << 16, [stride](std::uint64_t i) {
     const auto bits = static_cast<std::uint32_t>((i / 2) * stride);
     checkOnes(i % 2 == 0 ? bits : bits | 0x80000000u);
   });

@@ -3,7 +3,10 @@
 // negative pattern must give the same digits and text with '-' in the sign
 // position (zero: the same text).
 //
-//   format_single_all_patterns [threads]   (default: all hardware threads)
+//   format_single_all_patterns [threads [stride]]
+//
+// threads: all hardware threads by default; stride: only every stride-th
+// magnitude pattern (and its negative), for a sample (default 1: all).
 //
 // Prints a summary; the exit code is 1 when any pattern disagrees.
 
@@ -29,6 +32,7 @@ constexpr std::uint32_t largestFiniteMagnitude = 0x7F7FFFFF;
 constexpr std::uint32_t chunkSize = 1u << 16;
 constexpr int reportedMismatches = 20;
 
+std::uint32_t stride = 1;
 std::atomic<std::uint32_t> nextChunk{0};
 std::atomic<std::uint64_t> patternsChecked{0};
 std::atomic<std::uint64_t> mismatches{0};
@@ -79,11 +83,13 @@ void work() {
     }
     const std::uint32_t first = chunk * chunkSize;
     const std::uint32_t last = std::min(first + (chunkSize - 1), largestFiniteMagnitude);
-    for (std::uint32_t magnitude = first;; ++magnitude) {
-      checkMagnitude(magnitude);
-      if (magnitude == last) break;
+    std::uint64_t checked = 0;
+    for (std::uint64_t magnitude = first + (stride - first % stride) % stride; magnitude <= last;
+         magnitude += stride) {
+      checkMagnitude(static_cast<std::uint32_t>(magnitude));
+      ++checked;
     }
-    patternsChecked += 2ull * (last - first + 1);
+    patternsChecked += 2 * checked;
   }
 }
 
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
   unsigned threads = std::thread::hardware_concurrency();
   if (argc > 1) threads = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
   if (threads == 0) threads = 1;
+  if (argc > 2) stride = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  if (stride == 0) stride = 1;
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> pool;

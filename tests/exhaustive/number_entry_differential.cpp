@@ -1,7 +1,6 @@
 // The long run of the number-entry differential test: millions of seeded
 // random lines and numbers, console against the exact reference. Usage:
 //   number_entry_differential [lines [seed]]
-// Single-threaded: the error trap is process state.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "support/exact_decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -56,11 +57,13 @@ struct DigitString {
   int length = 0;
   int exponent = 0;  // of the last digit
   bool negative = false;
+  bool nonZeroBeyond = false;  // a digit that was not written out is not 0
 };
 
 // With leadingGroups, only that many base-10^9 groups from the top are
 // written out (the exponent still counts the rest): 3 groups hold at least 19
-// significant digits, and the output rules never look past the 17th.
+// significant digits, and the output rules never look past the 17th (and
+// whether anything non-zero follows it).
 DigitString expand(float value, std::size_t leadingGroups = 16) {
   DigitString out;
   const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -92,6 +95,7 @@ DigitString expand(float value, std::size_t leadingGroups = 16) {
     carry /= limbBase;
   }
   const std::size_t skipped = used > leadingGroups ? used - leadingGroups : 0;
+  for (std::size_t i = 0; i < skipped; ++i) out.nonZeroBeyond = out.nonZeroBeyond || limbs[i] != 0;
   char* p = out.chars.data();
   for (std::size_t i = used; i-- > skipped;) {
     char group[9];
@@ -115,12 +119,23 @@ DigitString expand(float value, std::size_t leadingGroups = 16) {
   return out;
 }
 
-// Keeps the first `keep` digits, rounding half up on the digit after them;
-// nines carry, and a carry out of the first digit makes the string "1".
-// Then drops trailing zeros.
-void roundTo(DigitString& s, int keep) {
+// How a digit string exactly halfway between two shorter ones is rounded.
+enum class Tie { Up, ToEven };
+
+// Keeps the first `keep` digits, rounding to nearest, a tie as asked (half
+// up: only the digit after them counts); nines carry, and a carry out of
+// the first digit makes the string "1". Then drops trailing zeros.
+void roundTo(DigitString& s, int keep, Tie tie) {
   if (s.length > keep) {
-    const bool up = s.chars[static_cast<std::size_t>(keep)] >= '5';
+    const char next = s.chars[static_cast<std::size_t>(keep)];
+    bool up = next >= '5';
+    if (tie == Tie::ToEven && next == '5') {
+      const bool beyondHalf =
+          s.nonZeroBeyond || std::any_of(s.chars.begin() + keep + 1, s.chars.begin() + s.length,
+                                         [](char c) { return c != '0'; });
+      const bool odd = (s.chars[static_cast<std::size_t>(keep - 1)] - '0') % 2 != 0;
+      up = beyondHalf || odd;
+    }
     s.exponent += s.length - keep;
     s.length = keep;
     int at = keep - 1;
@@ -189,10 +204,14 @@ ReferenceOutput referenceOutput(float value) {
   DigitString s = expand(value, 3);
   const bool isZero = s.length == 1 && s.chars[0] == '0';
   ReferenceOutput out;
-  roundTo(s, 16);
-  out.sixteenDigits = {s.negative, std::string(s.chars.data(), static_cast<std::size_t>(s.length)),
-                       s.exponent};
-  roundTo(s, 7);
+  DigitString nearest = s;
+  roundTo(nearest, 16, Tie::ToEven);
+  out.sixteenDigits = {nearest.negative,
+                       std::string(nearest.chars.data(), static_cast<std::size_t>(nearest.length)),
+                       nearest.exponent};
+  // The number text by the PC's rule: 16 digits half up, then 7 by the 8th.
+  roundTo(s, 16, Tie::Up);
+  roundTo(s, 7, Tie::Up);
   out.numberText = layOut(s, s.negative && !isZero);
   return out;
 }

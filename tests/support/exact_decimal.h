@@ -22,8 +22,11 @@ ExactDecimal exactDecimal(float value);
 std::string referenceNumberText(float value);
 
 // What each stage of number output must give for value: the first 16
-// significant digits of the exact value rounded half up (trailing zeros
-// dropped, "0" for zero, the sign as the value's), and the number text.
+// significant digits of the exact value rounded to nearest, a tie to even, as
+// the standard library rounds them (trailing zeros dropped, "0" for zero, the
+// sign as the value's); and the number text by the PC's rule, made from the
+// 16 digits rounded half up instead, then cut to 7 by the 8th digit. So the
+// text check shows that the tie rule of the 16 digits never reaches it.
 struct ReferenceOutput {
   ExactDecimal sixteenDigits;
   std::string numberText;

@@ -46,11 +46,10 @@ ReferenceLineResult consoleLineResult(std::string_view line, std::size_t itemCou
 
 ReferenceNumber consoleNumber(std::string_view text) {
   try {
-    const console::ErrorTrap trap;
     const console::ScannedNumber number = console::scanNumber(bytes(text));
     return {false, std::bit_cast<std::uint64_t>(number.value), number.length,
             number.integerConstant};
-  } catch (const console::TrappedError&) {
+  } catch (const console::RunTimeError&) {
     return {true, 0, 0, false};
   }
 }

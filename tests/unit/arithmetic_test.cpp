@@ -112,12 +112,11 @@ TEST(TimeToArc, ProductOverflowsFromTheFloatAbove2Point268549E37) {
   };
   for (const ProductRow& row : rows) {
     float target = 7.0f;
-    console::ErrorTrap trap;
     try {
       formProduct(fromBits(row.input), target);
       EXPECT_FALSE(row.overflows) << std::hex << row.input;
       EXPECT_EQ(bitsOf(target), row.product) << std::hex << row.input;
-    } catch (const console::TrappedError& error) {
+    } catch (const console::RunTimeError& error) {
       EXPECT_TRUE(row.overflows) << std::hex << row.input;
       EXPECT_EQ(error.code, console::error::overflow);
       EXPECT_EQ(target, 7.0f) << "the target keeps its old value";
@@ -137,11 +136,10 @@ TEST(TimeToArc, OverflowEndsTheProductsAtTheFailingOne) {
   };
   for (const Row& row : rows) {
     float grad = 7, minutenA = 7, sekundenA = 7;
-    console::ErrorTrap trap;
     try {
       formProducts(row.stunden, row.minutenT, row.sekundenT, grad, minutenA, sekundenA);
       ADD_FAILURE() << "no overflow";
-    } catch (const console::TrappedError& error) {
+    } catch (const console::RunTimeError& error) {
       EXPECT_EQ(error.code, console::error::overflow);
     }
     EXPECT_EQ(grad, row.grad);

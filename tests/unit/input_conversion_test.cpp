@@ -280,9 +280,8 @@ TEST(ConvertLine, AStatementItCannotServeIsAnIllegalFunctionCall) {
   const auto raisedBy = [](std::span<const std::uint8_t> statementBytes, std::size_t room) -> ErrorCode {
     std::array<float, 2> kept{};
     try {
-      const ErrorTrap trap;
       convertLine(bytes("1"), InputSpec(statementBytes), std::span(kept).first(room));
-    } catch (const TrappedError& trapped) {
+    } catch (const RunTimeError& trapped) {
       return trapped.code;
     }
     return 0;
@@ -335,11 +334,10 @@ TEST(ScanNumber, DoubleRoundingAndRangeEnds) {
   };
   for (const DoubleCase& c : cases) {
     try {
-      const ErrorTrap trap;
       const ScannedNumber number = scanNumber(bytes(c.text));
       EXPECT_FALSE(c.overflows) << c.text;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(number.value), c.bits) << c.text;
-    } catch (const TrappedError& trapped) {
+    } catch (const RunTimeError& trapped) {
       EXPECT_TRUE(c.overflows) << c.text;
       EXPECT_EQ(trapped.code, error::overflow) << c.text;
     }

@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "console/key_meaning.h"
-#include "console/line_editor.h"
-#include "console/runtime.h"
-#include "console/screen.h"
-#include "support/fake_platform.h"
+#include "support/test_context.h"
 
 namespace zb::console {
 namespace {
@@ -44,11 +41,10 @@ class LineEditorTest : public ::testing::Test {
  protected:
   void start(bool inputIsRedirected = false, bool outputIsRedirected = false) {
     fake = FakePlatform();
-    attachForTest(fake, inputIsRedirected, outputIsRedirected);
-    resetLineEditorForTest();
-    clearScreen();
-    moveCursor(9, 1);
-    for (char c : prompt) putChar(static_cast<std::uint8_t>(c));
+    run_ = testing::openRunTime(fake, inputIsRedirected, outputIsRedirected);
+    clearScreen(context());
+    moveCursor(context(), 9, 1);
+    for (char c : prompt) putChar(context(), static_cast<std::uint8_t>(c));
   }
   void SetUp() override {
     start();
@@ -61,12 +57,17 @@ class LineEditorTest : public ::testing::Test {
   }
 
   std::string read() {
-    std::span<const std::uint8_t> text = readLine();
+    std::span<const std::uint8_t> text = readLine(context());
     return std::string(text.begin(), text.end());
   }
+  // An error raised on the way is reported as the run's frame reports it.
   int readExpectingExit() {
     try {
-      readLine();
+      try {
+        readLine(context());
+      } catch (const RunTimeError& raised) {
+        reportError(context(), raised.code);
+      }
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
@@ -77,9 +78,12 @@ class LineEditorTest : public ::testing::Test {
     return fake.rowText(row).substr(static_cast<std::size_t>(column - 1),
                                     static_cast<std::size_t>(length));
   }
-  std::pair<int, int> cursor() const { return {screenState().row, screenState().column}; }
+  std::pair<int, int> cursor() const { return {context().screen.row, context().screen.column}; }
+
+  Context& context() const { return *run_; }
 
   FakePlatform fake;
+  std::unique_ptr<Context> run_;
 };
 
 TEST_F(LineEditorTest, TypedTextIsEchoedAfterThePromptAndHandedBack) {
@@ -89,7 +93,7 @@ TEST_F(LineEditorTest, TypedTextIsEchoedAfterThePromptAndHandedBack) {
   EXPECT_EQ(typed(9, 27, 5), "12.5 ");
   EXPECT_EQ(fake.attributeAt(9, 27), 0x07);
   EXPECT_EQ(cursor(), std::make_pair(9, 31));
-  EXPECT_FALSE(screenState().lineInputMode);
+  EXPECT_FALSE(context().screen.lineInputMode);
   EXPECT_EQ(fake.bells, 0);
 }
 
@@ -141,6 +145,8 @@ TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
       {"typing overwrites", join({text("abc"), {key::home}, text("X")}), "Xbc"},
       {"insert mode inserts", join({text("abc"), {key::home, key::insert}, text("XY")}), "XYabc"},
       {"tab at index 3 enters 5 blanks", join({text("abc"), {key::tab}, text("x")}), "abc     x"},
+      {"tab at index 5 enters 3 blanks", join({text("abcde"), {key::tab}, text("x")}),
+       "abcde   x"},
       {"tab at index 8 enters 8 blanks", join({text("12345678"), {key::tab}, text("x")}),
        "12345678        x"},
       {"Ctrl-E erases to the end", join({text("abcd"), {key::left, key::left, key::control('E')}}),
@@ -212,6 +218,18 @@ TEST_F(LineEditorTest, TheLongestLineRefusesOneMoreCharacterAndATabThatDoesNotFi
   press(key::enter);
   EXPECT_EQ(read(), std::string(250, 'x') + "abcde");
   EXPECT_EQ(fake.bells, 1);
+  // Insert mode fills the line up to exactly the longest one; the next
+  // character is refused.
+  start();
+  fake.typedAhead = 0;
+  type(std::string(250, 'x'));
+  press(key::home);
+  press(key::insert);
+  type("abcde");
+  type("z");
+  press(key::enter);
+  EXPECT_EQ(read(), "abcde" + std::string(250, 'x'));
+  EXPECT_EQ(fake.bells, 1);
 }
 
 TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitIsRefusedWhole) {
@@ -256,7 +274,7 @@ TEST_F(LineEditorTest, AValueEndingInTheLastColumnMovesTheCursorToTheNextRow) {
   read();
   EXPECT_EQ(cursors.back(), std::make_pair(10, 1));
   EXPECT_EQ(cursor(), std::make_pair(10, 1)) << "ENTER leaves the cursor on the next row";
-  putChar(0x0D);
+  putChar(context(), 0x0D);
   EXPECT_EQ(cursor(), std::make_pair(11, 1)) << "one row is passed over";
 }
 
@@ -279,8 +297,8 @@ TEST_F(LineEditorTest, BreakWritesBreakRightAfterTheTextAndEnds) {
 }
 
 TEST_F(LineEditorTest, ScrollingLineStaysConsistentOnTheWindowBottom) {
-  moveCursor(24, 1);
-  for (char c : prompt) putChar(static_cast<std::uint8_t>(c));
+  moveCursor(context(), 24, 1);
+  for (char c : prompt) putChar(context(), static_cast<std::uint8_t>(c));
   type(std::string(60, 'a'));
   press(key::home);
   type("b");
@@ -310,8 +328,8 @@ TEST_F(LineEditorTest, RandomKeysNeverBreakTheLineOrTheCursor) {
     press(key::enter);
     bool invariantsHeld = true;
     fake.onReadKey = [&] {
-      const LineBuffer& line = lineBufferForTest();
-      const ScreenState& screen = screenState();
+      const LineBuffer& line = context().lineEditor.line;
+      const ScreenState& screen = context().screen;
       invariantsHeld = invariantsHeld && line.length >= 0 && line.length <= longestLine &&
                        line.cursor >= 0 && line.cursor <= line.length && screen.row >= 1 &&
                        screen.row <= screen.windowBottom && screen.column >= 1 &&
@@ -392,13 +410,17 @@ TEST_F(RedirectedInputTest, RandomByteStreamsEndInLinesOrTheReportNeverInACrash)
     input(bytes);
     int exitCode = 0;
     try {
-      for (;;) {
-        std::span<const std::uint8_t> line = readLine();
-        ASSERT_LE(line.size(), 255u);
-        ASSERT_EQ(std::find(line.begin(), line.end(), 0), line.end());
-        const ScreenState& screen = screenState();
-        ASSERT_TRUE(screen.row >= 1 && screen.row <= screen.height && screen.column >= 1 &&
-                    screen.column <= screen.width + 1);
+      try {
+        for (;;) {
+          std::span<const std::uint8_t> line = readLine(context());
+          ASSERT_LE(line.size(), 255u);
+          ASSERT_EQ(std::find(line.begin(), line.end(), 0), line.end());
+          const ScreenState& screen = context().screen;
+          ASSERT_TRUE(screen.row >= 1 && screen.row <= screen.height && screen.column >= 1 &&
+                      screen.column <= screen.width + 1);
+        }
+      } catch (const RunTimeError& raised) {
+        reportError(context(), raised.code);
       }
     } catch (const ProcessExit& exit) {
       exitCode = exit.code;

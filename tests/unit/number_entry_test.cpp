@@ -3,11 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "console/line_editor.h"
-#include "console/number_entry.h"
-#include "console/runtime.h"
-#include "console/screen.h"
-#include "support/fake_platform.h"
+#include "support/test_context.h"
 
 namespace zb::console {
 namespace {
@@ -20,10 +16,9 @@ constexpr std::string_view prompt = "          Stunden ....... ";
 class NumberEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    attachForTest(fake, false, false);
-    resetLineEditorForTest();
-    clearScreen();
-    moveCursor(9, 1);
+    run_ = testing::openRunTime(fake, false, false);
+    clearScreen(context());
+    moveCursor(context(), 9, 1);
   }
   void line(std::string_view text) {
     fake.typeText(text);
@@ -33,18 +28,20 @@ class NumberEntryTest : public ::testing::Test {
     std::string text = fake.rowText(r);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+  Context& context() const { return *run_; }
 
   FakePlatform fake;
+  std::unique_ptr<Context> run_;
 };
 
 TEST_F(NumberEntryTest, AcceptedLineStoresTheValueAndEndsTheRow) {
   float variable = 7.0f;
   line("12.5");
-  inputNumber(prompt, variable);
+  inputNumber(context(), prompt, variable);
   EXPECT_EQ(variable, 12.5f);
   EXPECT_EQ(row(9), std::string(prompt) + "12.5");
-  EXPECT_EQ(screenState().row, 10);
-  EXPECT_EQ(screenState().column, 1);
+  EXPECT_EQ(context().screen.row, 10);
+  EXPECT_EQ(context().screen.column, 1);
 }
 
 TEST_F(NumberEntryTest, RejectedLinesLeaveTheRowsOfTheMessagesAndTheVariable) {
@@ -55,7 +52,7 @@ TEST_F(NumberEntryTest, RejectedLinesLeaveTheRowsOfTheMessagesAndTheVariable) {
   line("1E40");   // row 12; Overflow
   line("40000%");  // row 16; Type mismatch
   line("-1E-46");  // row 20
-  inputNumber(prompt, variable);
+  inputNumber(context(), prompt, variable);
   EXPECT_EQ(row(10), "");
   EXPECT_EQ(row(11), "Redo from start");
   EXPECT_EQ(row(12), std::string(prompt) + "1E40");
@@ -73,10 +70,10 @@ TEST_F(NumberEntryTest, RejectedLinesLeaveTheRowsOfTheMessagesAndTheVariable) {
 TEST_F(NumberEntryTest, QuestionMarkUnlessTheStatementSaysNot) {
   static constexpr std::array<std::uint8_t, 4> withQuestionMark{0x02, 0x00, 0x00, 0x04};
   line("3");
-  beginInput("Wert", InputSpec(withQuestionMark));
+  beginInput(context(), "Wert", InputSpec(withQuestionMark));
   float variable = 0;
-  storeSingle(variable);
-  endInput();
+  storeSingle(context(), variable);
+  endInput(context());
   EXPECT_EQ(row(9), "Wert? 3");
   EXPECT_EQ(variable, 3.0f);
 }
@@ -85,7 +82,7 @@ TEST_F(NumberEntryTest, BreakStoresNothing) {
   float variable = 7.0f;
   fake.typeText("5");
   fake.keys.push_back(platform::byteKey(0x03));
-  EXPECT_THROW(inputNumber(prompt, variable), ProcessExit);
+  EXPECT_THROW(inputNumber(context(), prompt, variable), ProcessExit);
   EXPECT_EQ(variable, 7.0f);
   EXPECT_EQ(fake.exitCode, 130);
 }
@@ -107,23 +104,24 @@ TEST(TypedLine, ScreenAndStandardOutputForEachRedirection) {
   };
   for (const Case& c : cases) {
     FakePlatform fake;
-    attachForTest(fake, c.inputRedirected, c.outputRedirected);
-    resetLineEditorForTest();
-    clearScreen();
-    moveCursor(9, 1);
+    const std::unique_ptr<Context> run =
+        testing::openRunTime(fake, c.inputRedirected, c.outputRedirected);
+    Context& context = *run;
+    clearScreen(context);
+    moveCursor(context, 9, 1);
     if (c.inputRedirected) {
       for (char byte : std::string_view("1x\b5\r")) fake.inputBytes.push_back(static_cast<std::uint8_t>(byte));
     } else {
       fake.typeText("1x\b5\r");
     }
     float variable = 0;
-    inputNumber(prompt, variable);
+    inputNumber(context, prompt, variable);
     const std::string row9 = fake.rowText(9);
     const auto where = std::to_string(c.inputRedirected) + std::to_string(c.outputRedirected);
     EXPECT_EQ(variable, 15.0f) << where;
     EXPECT_EQ(fake.output, c.output) << where;
     EXPECT_EQ(row9.substr(0, row9.find_last_not_of(' ') + 1), c.row9) << where;
-    EXPECT_EQ(std::make_pair(screenState().row, screenState().column), c.cursorAfter) << where;
+    EXPECT_EQ(std::make_pair(context.screen.row, context.screen.column), c.cursorAfter) << where;
   }
 }
 

@@ -82,7 +82,7 @@ struct DigitsExample {
   int exponent;
 };
 
-TEST(NumberOutput, GenerateDigitsRoundsTheExactValueHalfUpAtTheSixteenthDigit) {
+TEST(NumberOutput, GenerateDigitsRoundsTheExactValueToNearestAtTheSixteenthDigit) {
   const DigitsExample examples[] = {
       {0.0, ' ', "0", 0},
       {-0.0, ' ', "0", 0},
@@ -91,8 +91,9 @@ TEST(NumberOutput, GenerateDigitsRoundsTheExactValueHalfUpAtTheSixteenthDigit) {
       {1200.0, ' ', "12", 2},
       // 59.990001678466796875: the 17th digit 7 rounds up, the zero goes.
       {59.99f, ' ', "599900016784668", -13},
-      // 2^-23 = 1.1920928955078125E-7 has 17 digits: an exact half, up.
-      {0x1p-23, ' ', "1192092895507813", -22},
+      // 2^-23 = 1.1920928955078125E-7 has 17 digits: an exact half, to even
+      // (the PC's 3 instead of 2 would not reach the seventh digit).
+      {0x1p-23, ' ', "1192092895507812", -22},
       // 340282346638528859811704183484516925440: 17th digit 5, up.
       {std::numeric_limits<float>::max(), ' ', "3402823466385289", 23},
       {std::numeric_limits<float>::denorm_min(), ' ', "1401298464324817", -60},

@@ -141,9 +141,10 @@ class EmulatedProfile {
 };
 
 // What differs between the cells and the emulator's screen; empty when
-// they agree.
+// they agree. The cursor's shape only counts where the renderer sends it in
+// the form the emulator reads (DECSCUSR).
 std::string differences(const VideoMemory& video, const CursorState& cursor, Geometry clip,
-                        const EmulatedProfile& terminal) {
+                        const EmulatedProfile& terminal, bool shapeSent) {
   const int rows = std::min(video.geometry().height, clip.height);
   const int columns = std::min(video.geometry().width, clip.width);
   const int cursorRow = std::min(cursor.row, rows);
@@ -204,7 +205,7 @@ std::string differences(const VideoMemory& video, const CursorState& cursor, Geo
     }
     const int shape = cursor.shape == CursorShape::Underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE
                                                              : VTERM_PROP_CURSORSHAPE_BLOCK;
-    if (terminal.cursorShape() != shape) found += "cursor shape\n";
+    if (shapeSent && terminal.cursorShape() != shape) found += "cursor shape\n";
   }
   return found;
 }
@@ -379,7 +380,9 @@ TEST_P(RendererDifferential, TerminalEqualsTheCellsAfterEveryFrame) {
       renderer.render(video, cursor, clip, out);
       video.takeScrolls();
       terminal.feed(out);
-      const std::string wrong = differences(video, cursor, clip, terminal);
+      const std::string wrong =
+          differences(video, cursor, clip, terminal,
+                      profile.capabilities.cursorShapes == CursorShapeForm::Decscusr);
       ASSERT_EQ(wrong, "") << profile.name << ", frame " << frame << ", cursor " << cursor.row
                            << "," << cursor.column << (cursor.visible ? " visible" : " hidden")
                            << ", after " << ::testing::PrintToString(out);

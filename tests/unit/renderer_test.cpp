@@ -74,7 +74,7 @@ TEST_F(RendererTest, TheCheapestMoveToTheNextCell) {
     std::string bytes;
   };
   for (const Case& c :
-       {Case{9, 50, "\b"}, Case{9, 51, "x"}, Case{9, 11, "\x1b[11G"}, Case{9, 51, "\x1b[51G"},
+       {Case{9, 50, "\b"}, Case{9, 51, "x"}, Case{9, 48, "\b\b\b"}, Case{9, 11, "\x1b[11G"}, Case{9, 51, "\x1b[51G"},
         Case{9, 1, "\r"}, Case{10, 1, "\n"}, Case{12, 1, "\n\n"}, Case{13, 4, "\n   "},
         Case{21, 4, "\x1b[8B"}, Case{20, 5, "\x1b[A "}, Case{9, 3, "\x1b[9;3H"}}) {
     EXPECT_EQ(render({c.row, c.column, true, CursorShape::Underline}), c.bytes)
@@ -171,6 +171,64 @@ TEST(RendererProfiles, WithoutTheCapabilitiesTheRendererPaints) {
     renderer.render(video, {}, {80, 25}, frame);
     EXPECT_EQ(frame.find("\x1b[@"), std::string::npos) << term;
   }
+}
+
+// Delete line without insert line scrolls only what reaches the bottom of
+// the terminal: a window above a bottom row that stays is painted instead.
+TEST(RendererProfiles, DeleteLineWithoutInsertLineScrollsOnlyToTheTerminalsBottom) {
+  TerminalCapabilities capabilities;
+  capabilities.deleteLine = true;
+  for (const int bottom : {24, 25}) {
+    Renderer renderer(capabilities, true);
+    VideoMemory video;
+    video.setGeometry({80, 25});
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        video.at(row, column) = {static_cast<std::uint8_t>('A' + (row + column) % 26), 0x07};
+      }
+    }
+    std::string out;
+    renderer.render(video, {}, {80, 25}, out);
+    for (int row = 1; row < bottom; ++row) {
+      for (int column = 1; column <= 80; ++column) video.at(row, column) = video.at(row + 1, column);
+    }
+    for (int column = 1; column <= 80; ++column) video.at(bottom, column) = {' ', 0x07};
+    video.recordScroll(1, bottom);
+    out.clear();
+    renderer.render(video, {}, {80, 25}, out);
+    EXPECT_EQ(out.find("\x1b[M") != std::string::npos, bottom == 25) << bottom << ": " << out.size();
+    EXPECT_EQ(out.find("\x1b[L"), std::string::npos) << bottom;
+  }
+}
+
+// After a scroll beside a wider terminal the pen is the terminal's default,
+// not a PC attribute: cells passed over are not written again with it, or
+// they would take the default colours, even a blank whose background looks
+// the same.
+TEST(RendererProfiles, CellsAreNotRewrittenWithAnUnknownPen) {
+  Renderer renderer(capabilitiesOfTerminal("xterm-256color"), true);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      video.at(row, column) = {static_cast<std::uint8_t>('a' + (row * 7 + column) % 26), 0x1E};
+    }
+  }
+  // A blank on light grey: the background that an unknown pen's bits, read
+  // as an attribute, would name.
+  video.at(24, 1) = {' ', 0x70};
+  std::string out;
+  renderer.render(video, {}, {120, 40}, out);
+  for (int row = 1; row < 24; ++row) {
+    for (int column = 1; column <= 80; ++column) video.at(row, column) = video.at(row + 1, column);
+  }
+  for (int column = 1; column <= 80; ++column) video.at(24, column) = {' ', 0x1E};
+  video.recordScroll(1, 24);
+  video.at(23, 2) = {'#', 0x1E};
+  out.clear();
+  renderer.render(video, {}, {120, 40}, out);
+  EXPECT_NE(out.find("\x1b[M"), std::string::npos) << "the scroll is replayed";
+  EXPECT_EQ(out.find("\x1b[A\r "), std::string::npos) << ::testing::PrintToString(out);
 }
 
 TEST(RendererProfiles, ALineFeedMovesDownOnlyWithoutOutputPostProcessing) {

@@ -3,8 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "console/runtime.h"
-#include "console/screen.h"
+#include "console/context.h"
 #include "support/fake_platform.h"
 
 namespace zb::console {
@@ -59,11 +58,12 @@ TEST(MessageTable, TextsTheProgramShows) {
 // Runs start-up with a dialogue on the fake platform until the process ends.
 class RunTimeTest : public ::testing::Test {
  protected:
-  int run(const std::function<void()>& body) {
-    static std::function<void()> dialogue;
+  int run(const std::function<void(Context&)>& body) {
+    static std::function<void(Context&)> dialogue;
     dialogue = body;
     try {
-      startUp(fake, [] { dialogue(); });
+      Context context(fake);
+      startUp(context, [](Context& context) { dialogue(context); });
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
@@ -76,15 +76,15 @@ class RunTimeTest : public ::testing::Test {
 
 TEST_F(RunTimeTest, NormalEndHasExitCodeZeroAndNoOutput) {
   fake.stdoutTerminal = false;
-  EXPECT_EQ(run([] {}), 0);
+  EXPECT_EQ(run([](Context&) {}), 0);
   EXPECT_EQ(fake.output, "");
   EXPECT_EQ(fake.anyKeyWaits, 0);
 }
 
 TEST_F(RunTimeTest, RedirectedErrorReportIsOneLineWithModuleAndAddress) {
   fake.stdoutTerminal = false;
-  EXPECT_EQ(run([] {
-              setReturnPoint(0x00A3);
+  EXPECT_EQ(run([](Context& context) {
+              setReturnPoint(context, 0x00A3);
               raiseError(error::overflow);
             }),
             1);
@@ -95,15 +95,15 @@ TEST_F(RunTimeTest, RedirectedErrorReportIsOneLineWithModuleAndAddress) {
 TEST_F(RunTimeTest, CodesWithoutTextAreUnprintable) {
   fake.stdinTerminal = false;
   fake.stdoutTerminal = false;
-  EXPECT_EQ(run([] { raiseError(8); }), 1);
+  EXPECT_EQ(run([](Context&) { raiseError(8); }), 1);
   EXPECT_EQ(fake.output.substr(0, 19), "\r\nUnprintable error");
 }
 
 TEST_F(RunTimeTest, ReportOnTheConsoleWaitsForAKeyAfterHitAnyKey) {
-  EXPECT_EQ(run([] {
-              clearScreen();
-              printText("line one", PrintSeparator::Semicolon);
-              setReturnPoint(0x0100);
+  EXPECT_EQ(run([](Context& context) {
+              clearScreen(context);
+              printText(context, "line one", PrintSeparator::Semicolon);
+              setReturnPoint(context, 0x0100);
               raiseError(error::overflow);
             }),
             1);
@@ -118,9 +118,9 @@ TEST_F(RunTimeTest, ReportOnTheConsoleWaitsForAKeyAfterHitAnyKey) {
 }
 
 TEST_F(RunTimeTest, ReportKeepsTheAttributesOfTheCells) {
-  EXPECT_EQ(run([] {
-              clearScreen();
-              setColor({12});
+  EXPECT_EQ(run([](Context& context) {
+              clearScreen(context);
+              setColor(context, {12});
               raiseError(error::overflow);
             }),
             1);
@@ -131,12 +131,12 @@ TEST_F(RunTimeTest, ReportKeepsTheAttributesOfTheCells) {
 // with its own attribute, and the row that enters takes the attribute of
 // the cell the cursor was on, not the colour the program last set.
 TEST_F(RunTimeTest, ReportOnTheBottomRowScrollsTheWholeScreenWithTheCellsAttributes) {
-  EXPECT_EQ(run([] {
-              setColor({9, 1});
-              clearScreen();  // every cell 19h
-              setColor({12});  // text attribute 1Ch
-              moveCursor(24, 1);
-              printText("x", PrintSeparator::Semicolon);
+  EXPECT_EQ(run([](Context& context) {
+              setColor(context, {9, 1});
+              clearScreen(context);  // every cell 19h
+              setColor(context, {12});  // text attribute 1Ch
+              moveCursor(context, 24, 1);
+              printText(context, "x", PrintSeparator::Semicolon);
               raiseError(error::overflow);
             }),
             1);
@@ -155,10 +155,10 @@ TEST_F(RunTimeTest, ReportOnTheBottomRowScrollsTheWholeScreenWithTheCellsAttribu
 }
 
 TEST_F(RunTimeTest, BreakEndsWithItsOwnExitCodeAfterHitAnyKey) {
-  EXPECT_EQ(run([] {
-              clearScreen();
-              printText("12", PrintSeparator::Semicolon);
-              breakProgram();
+  EXPECT_EQ(run([](Context& context) {
+              clearScreen(context);
+              printText(context, "12", PrintSeparator::Semicolon);
+              breakProgram(context);
             }),
             130);
   EXPECT_EQ(fake.rowText(1).substr(0, 10), "12*Break* ");
@@ -167,7 +167,7 @@ TEST_F(RunTimeTest, BreakEndsWithItsOwnExitCodeAfterHitAnyKey) {
 
 TEST_F(RunTimeTest, TooSmallTerminalReportsInitializationErrorWithoutModuleOrWait) {
   fake.screenFits = false;
-  EXPECT_EQ(run([] { ADD_FAILURE() << "the dialogue must not run"; }), 1);
+  EXPECT_EQ(run([](Context&) { ADD_FAILURE() << "the dialogue must not run"; }), 1);
   EXPECT_EQ(fake.output, "\r\nError during run-time initialization\r\n");
   EXPECT_EQ(fake.anyKeyWaits, 0);
 }
@@ -175,7 +175,10 @@ TEST_F(RunTimeTest, TooSmallTerminalReportsInitializationErrorWithoutModuleOrWai
 TEST_F(RunTimeTest, FailedWriteIsReportedOnStandardErrorWithExitCodeOne) {
   fake.stdoutTerminal = false;
   fake.failWrites = true;
-  EXPECT_EQ(run([] { printText("lost", PrintSeparator::EndOfStatement); }), 1);
+  EXPECT_EQ(run([](Context& context) {
+              printText(context, "lost", PrintSeparator::EndOfStatement);
+            }),
+            1);
   EXPECT_EQ(fake.errorOutput, "zeitbogen: write error: Broken pipe\n");
 }
 
@@ -198,23 +201,25 @@ TEST_F(RunTimeTest, No87TextIsWrittenFirstOnlyForTheExactName) {
     platform.environmentEntries = c.environment;
     fake.environmentEntries.clear();
     try {
-      startUp(platform, [] { printText("after", PrintSeparator::EndOfStatement); });
+      Context context(platform);
+      startUp(context, [](Context& context) {
+        printText(context, "after", PrintSeparator::EndOfStatement);
+      });
     } catch (const ProcessExit&) {
     }
     EXPECT_EQ(platform.output, c.output + "after\r\n") << c.environment.back();
   }
 }
 
-TEST_F(RunTimeTest, ErrorTrapCatchesOnceAndDisarms) {
+// A trapped error is not reported and leaves nothing behind; the next error
+// that no trap takes is reported.
+TEST_F(RunTimeTest, TrappedErrorIsNotReportedAndTheNextOneIs) {
   fake.stdoutTerminal = false;
-  EXPECT_EQ(run([] {
-              {
-                ErrorTrap trap;
-                try {
-                  raiseError(error::typeMismatch);
-                } catch (const TrappedError& e) {
-                  EXPECT_EQ(e.code, error::typeMismatch);
-                }
+  EXPECT_EQ(run([](Context&) {
+              try {
+                raiseError(error::typeMismatch);
+              } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.code, error::typeMismatch);
               }
               raiseError(error::overflow);
             }),

@@ -13,7 +13,11 @@ namespace zb::platform {
 Keyboard::ReadResult Keyboard::readOnce() {
   std::array<char, 4096> chunk;
   for (;;) {
-    const std::size_t room = decoder_.room();
+    // An 8-bit set's characters grow into UTF-8: only as many bytes are
+    // read as the decoder can take afterwards.
+    const std::size_t room = charset_.isUtf8()
+                                 ? decoder_.room()
+                                 : decoder_.room() / TerminalCharset::mostBytesPerTypedByte;
     // The rest stays with the terminal until keys have been taken.
     if (room == 0) return ReadResult::Nothing;
     // Asked first, so that a blocking descriptor never blocks here.
@@ -28,7 +32,14 @@ Keyboard::ReadResult Keyboard::readOnce() {
       return ReadResult::Gone;  // hung up, or not readable at all
     const ssize_t count = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
     if (count > 0) {
-      decoder_.push(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+      const std::string_view bytes(chunk.data(), static_cast<std::size_t>(count));
+      if (charset_.isUtf8()) {
+        decoder_.push(bytes);
+      } else {
+        converted_.clear();
+        charset_.appendTyped(bytes, converted_);
+        decoder_.push(converted_);
+      }
       return ReadResult::Bytes;
     }
     if (count == 0) return ReadResult::Gone;

@@ -5,16 +5,20 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace zb::platform {
 
 class Keyboard {
  public:
-  // term: the TERM value, or nullptr for none.
-  Keyboard(int fd, const char* term) : fd_(fd), decoder_(term) {}
+  // term: the TERM value, or nullptr for none; charset: the terminal's
+  // character set (UTF-8 unless given).
+  Keyboard(int fd, const char* term, const TerminalCharset& charset = {})
+      : fd_(fd), decoder_(term), charset_(charset) {}
 
   // Reads whatever the terminal has sent, without blocking, as far as the
   // decoder has room; false when the terminal is gone (end of file or an
@@ -42,6 +46,8 @@ class Keyboard {
 
   int fd_;
   KeyDecoder decoder_;
+  TerminalCharset charset_;
+  std::string converted_;  // a read in UTF-8, for the decoder
 };
 
 }  // namespace zb::platform

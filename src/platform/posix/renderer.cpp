@@ -39,16 +39,36 @@ void appendCountSequence(int count, char final, std::string& out) {
   out += final;
 }
 
-std::string_view decscusrOf(CursorShape shape) {
-  switch (shape) {
-    case CursorShape::Underline:
-      return "\x1b[3 q";  // blinking underline, as the PC's
-    case CursorShape::Block:
-      return "\x1b[1 q";  // blinking block
-    case CursorShape::TerminalDefault:
+// The sequence that gives the cursor a shape, in the form the terminal
+// takes; empty when it takes none.
+std::string_view cursorShapeSequence(CursorShapeForm form, CursorShape shape) {
+  switch (form) {
+    case CursorShapeForm::Decscusr:
+      switch (shape) {
+        case CursorShape::Underline:
+          return "\x1b[3 q";  // blinking underline, as the PC's
+        case CursorShape::Block:
+          return "\x1b[1 q";  // blinking block
+        case CursorShape::TerminalDefault:
+          break;
+      }
+      return "\x1b[0 q";
+    case CursorShapeForm::LinuxConsole:
+      // The console's sizes are the PC's own: an underline, the lower half
+      // of the cell for insert mode, and its default.
+      switch (shape) {
+        case CursorShape::Underline:
+          return "\x1b[?2c";
+        case CursorShape::Block:
+          return "\x1b[?4c";
+        case CursorShape::TerminalDefault:
+          break;
+      }
+      return "\x1b[?0c";
+    case CursorShapeForm::None:
       break;
   }
-  return "\x1b[0 q";
+  return "";
 }
 
 int foregroundCode(int attribute) {
@@ -186,7 +206,7 @@ class FramePainter {
           cell.attribute == trial.pen || (isBlank(cell.character) && !underCursor(row, column) &&
                                           backgroundOf(cell.attribute) == backgroundOf(trial.pen));
       if (!same) return false;
-      out += utf8GlyphOf(cell.character);
+      out += r_.glyphBytes(cell.character);
     }
     return true;
   }
@@ -327,7 +347,7 @@ class FramePainter {
 
   void writeGlyph(Trial& trial, int row, int column, const Cell& cell, int pen) const {
     setPen(trial, pen);
-    trial.out += utf8GlyphOf(cell.character);
+    trial.out += r_.glyphBytes(cell.character);
     trial.line[static_cast<std::size_t>(column)] = {cell.character, static_cast<std::uint8_t>(pen),
                                                     true};
     advance(trial.position, row, column);
@@ -678,6 +698,17 @@ class FramePainter {
   int cursorColumn_ = 0;
 };
 
+std::string_view Renderer::glyphBytes(std::uint8_t c) const {
+  return charset_ != nullptr ? charset_->glyph(c) : utf8GlyphOf(c);
+}
+
+std::string restoreSequenceFor(const TerminalCapabilities& capabilities) {
+  std::string sequence = "\x1b[0m";
+  sequence += cursorShapeSequence(capabilities.cursorShapes, CursorShape::TerminalDefault);
+  sequence += "\x1b[?25h";
+  return sequence;
+}
+
 void Renderer::render(const VideoMemory& video, const CursorState& cursor, Geometry clip,
                       std::string& out, bool restoreFollows) {
   const Geometry geometry = video.geometry();
@@ -734,7 +765,7 @@ void Renderer::render(const VideoMemory& video, const CursorState& cursor, Geome
   if (restoreFollows) return;
   if (cursor.visible) {
     if (shape_ != cursor.shape) {
-      out += decscusrOf(cursor.shape);
+      out += cursorShapeSequence(capabilities_.cursorShapes, cursor.shape);
       shape_ = cursor.shape;
     }
     if (cursorVisible_ != true) {

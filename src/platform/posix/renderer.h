@@ -3,8 +3,9 @@
 // cheapest cursor moves, only the colour changes needed, and where the
 // terminal has them erase in the current colour, insert and delete of
 // characters and the terminal's own scrolling for the scrolls the screen
-// recorded. Glyphs go out as UTF-8. Knows nothing of where text lands;
-// that is the screen's business.
+// recorded. Glyphs go out in the terminal's character set (UTF-8 unless
+// told otherwise); the cursor's shape only in a form the terminal takes.
+// Knows nothing of where text lands; that is the screen's business.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/terminal_capabilities.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace zb::platform {
 
@@ -20,13 +22,21 @@ namespace zb::platform {
 // ANSI), as "0;fg;bg" and ";5" for blink.
 std::string sgrOf(std::uint8_t attribute);
 
+// What gives a terminal of these capabilities its cursor and colours back
+// as the program found them: the default colours, its own cursor shape
+// (where it takes shapes), the cursor shown.
+std::string restoreSequenceFor(const TerminalCapabilities& capabilities);
+
 class Renderer {
  public:
   Renderer() = default;
   // lineFeedKeepsColumn: the terminal's output is not post-processed, so a
   // line feed moves down one row and nothing else.
-  Renderer(const TerminalCapabilities& capabilities, bool lineFeedKeepsColumn)
-      : capabilities_(capabilities), lineFeedKeepsColumn_(lineFeedKeepsColumn) {}
+  // charset: the terminal's character set, which must outlive the
+  // renderer; none for UTF-8.
+  Renderer(const TerminalCapabilities& capabilities, bool lineFeedKeepsColumn,
+           const TerminalCharset* charset = nullptr)
+      : capabilities_(capabilities), lineFeedKeepsColumn_(lineFeedKeepsColumn), charset_(charset) {}
 
   // Appends to out what brings the terminal from what it shows to video
   // and cursor. Only cells inside clip (the terminal's size) are drawn.
@@ -45,8 +55,6 @@ class Renderer {
     shape_.reset();
   }
 
-  // The terminal's cursor and colours as the program found them.
-  static constexpr std::string_view restoreSequence = "\x1b[0m\x1b[0 q\x1b[?25h";
 
   // What the renderer believes a cell of the terminal shows.
   struct ShownCell {
@@ -64,8 +72,12 @@ class Renderer {
  private:
   friend class FramePainter;
 
+  // The bytes of a code page 437 glyph on this terminal.
+  std::string_view glyphBytes(std::uint8_t c) const;
+
   TerminalCapabilities capabilities_;
   bool lineFeedKeepsColumn_ = false;
+  const TerminalCharset* charset_ = nullptr;
   bool valid_ = false;
   Geometry shownGeometry_;
   std::array<ShownCell, VideoMemory::maxWidth * VideoMemory::maxHeight> shown_{};

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,27 @@
 #include "platform/posix/terminal_session.h"
 
 namespace zb::platform {
+
+namespace {
+
+// The locale's character set for the terminal; the locale is asked for its
+// character classes only (LC_CTYPE), so that nothing else (the number
+// format of printf, the messages) changes.
+TerminalCharset charsetOfLocale() {
+  std::setlocale(LC_CTYPE, "");
+  return TerminalCharset::ofLocale();
+}
+
+// A value from the environment, fit to be shown: control bytes as '?'.
+std::string printable(const char* text) {
+  std::string out = text != nullptr ? text : "";
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
+}
+
+}  // namespace
 
 TerminalPlatform::TerminalPlatform(const char* const* environment)
     : environment_(environment),
@@ -25,8 +47,11 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
+  // The character set matters only to a terminal: a redirected run does not
+  // even look at the locale.
+  if (ttyFd_ >= 0) charset_ = charsetOfLocale();
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"));
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"), charset_);
   }
 }
 
@@ -37,20 +62,27 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
+  const char* term = std::getenv("TERM");
+  const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
+  if (!capabilities.cursorAddressing) {
+    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(term) +
+                   ") cannot move its cursor, which the screen needs");
+    return false;
+  }
   const Geometry size = terminal_session::size();
   std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
   if (!fitting) return false;
   geometry = *fitting;
   video_.setGeometry(geometry);
   measureTerminal(size);
-  terminal_session::begin(inputIsTerminal_);
+  terminal_session::begin(inputIsTerminal_, restoreSequenceFor(capabilities));
   screenShown_ = true;
   // A line feed only moves down while the terminal does not post-process
   // output (raw mode turns that off; it stays on when only standard output
   // is the terminal).
   struct termios mode {};
   const bool postProcessed = tcgetattr(ttyFd_, &mode) != 0 || (mode.c_oflag & OPOST) != 0;
-  renderer_ = Renderer(capabilitiesOfTerminal(std::getenv("TERM")), !postProcessed);
+  renderer_ = Renderer(capabilities, !postProcessed, &charset_);
   return true;
 }
 

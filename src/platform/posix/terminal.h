@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace zb::platform {
 
@@ -64,6 +65,7 @@ class TerminalPlatform final : public Platform {
   bool outputIsTerminal_;
   int ttyFd_ = -1;
   bool screenShown_ = false;
+  TerminalCharset charset_;  // UTF-8 unless the locale names another
   std::unique_ptr<Keyboard> keyboard_;
   std::string errorLines_;  // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded

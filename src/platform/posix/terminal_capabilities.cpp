@@ -34,13 +34,37 @@ bool spelled(const unibi_term* entry, unibi_string capability, std::string_view 
   return text != nullptr && withoutPadding(text) == form;
 }
 
+bool hasExtendedString(const unibi_term* entry, std::string_view name) {
+  for (std::size_t i = 0; i < unibi_count_ext_str(entry); ++i) {
+    const char* entryName = unibi_get_ext_str_name(entry, i);
+    if (entryName != nullptr && entryName == name) return unibi_get_ext_str(entry, i) != nullptr;
+  }
+  return false;
+}
+
+// Types known to take a cursor shape whatever their entry says: xterm and
+// the many terminals that call themselves xterm take DECSCUSR, and the
+// Linux console takes its own sizes (its entry names neither).
+CursorShapeForm cursorShapesOfType(std::string_view type) {
+  if (type == "xterm" || type.starts_with("xterm-")) return CursorShapeForm::Decscusr;
+  if (type == "linux" || type.starts_with("linux-")) return CursorShapeForm::LinuxConsole;
+  return CursorShapeForm::None;
+}
+
 }  // namespace
 
 TerminalCapabilities capabilitiesOfTerminal(const char* term) {
   TerminalCapabilities capabilities;
   if (term == nullptr || *term == '\0') return capabilities;
+  capabilities.cursorShapes = cursorShapesOfType(term);
   unibi_term* entry = unibi_from_term(term);
   if (entry == nullptr) return capabilities;
+  capabilities.cursorAddressing = unibi_get_str(entry, unibi_cursor_address) != nullptr &&
+                                  unibi_get_bool(entry, unibi_hard_copy) <= 0;
+  if (capabilities.cursorShapes == CursorShapeForm::None && hasExtendedString(entry, "Ss") &&
+      hasExtendedString(entry, "Se")) {
+    capabilities.cursorShapes = CursorShapeForm::Decscusr;
+  }
   capabilities.backColourErase = unibi_get_bool(entry, unibi_back_color_erase) > 0;
   capabilities.autoMargins = unibi_get_bool(entry, unibi_auto_right_margin) > 0;
   capabilities.newlineGlitch = unibi_get_bool(entry, unibi_eat_newline_glitch) > 0;

@@ -1,13 +1,27 @@
 // What a terminal can do beyond the baseline every terminal gets (CUP, SGR,
-// ED, EL, DECTCEM, DECSCUSR, CR and BS), as its terminfo entry says. The
-// renderer uses a capability only in the ECMA-48 form it knows; an entry
-// that spells it differently counts as not having it, and the renderer
-// paints instead.
+// ED, EL, DECTCEM, CR and BS), as its terminfo entry says. The renderer uses
+// a capability only in the ECMA-48 form it knows; an entry that spells it
+// differently counts as not having it, and the renderer paints instead.
 #pragma once
+
+#include <cstdint>
 
 namespace zb::platform {
 
+// How the terminal takes a cursor shape, if at all: a sequence it does not
+// know may show up as text or do something else.
+enum class CursorShapeForm : std::uint8_t {
+  None,          // not at all: the cursor keeps the terminal's shape
+  Decscusr,      // CSI n SP q: the xterm family, and entries with Ss and Se
+  LinuxConsole,  // CSI ? n c: the Linux console's cursor sizes
+};
+
 struct TerminalCapabilities {
+  // cup: false for an entry without it (dumb, an editor's shell buffer) and
+  // for a hard-copy terminal, which cannot show a screen at all. A type
+  // without an entry is given the baseline and the benefit of the doubt.
+  bool cursorAddressing = true;
+  CursorShapeForm cursorShapes = CursorShapeForm::None;
   bool backColourErase = false;  // bce: erasing fills with the current colours
   bool autoMargins = false;      // am: a glyph after the last column goes on the next row
   bool newlineGlitch = false;    // xenl: the wrap waits for the next glyph

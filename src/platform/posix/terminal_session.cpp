@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
 
 namespace zb::platform {
@@ -26,6 +25,10 @@ sigset_t handledSignals;  // every signal with a handler below
 volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t drawn = 0;  // the terminal's cursor or colours were changed
 volatile sig_atomic_t repaintRequested = 0;
+// The sequence that gives back colours and cursor: a copy in plain data,
+// for the handlers.
+char giveBackBytes[64];
+std::size_t giveBackLength = 0;
 int repaintPipe[2] = {-1, -1};  // a byte in it while a request waits
 
 // Signals that end the run with exit code 128 + n once the terminal is back.
@@ -64,7 +67,7 @@ void setRawMode() {
 // would find the work marked done and leave the terminal raw.
 void giveBack() {
   if (restored || ttyFd < 0) return;
-  if (drawn) writeAllTo(ttyFd, Renderer::restoreSequence.data(), Renderer::restoreSequence.size());
+  if (drawn) writeAllTo(ttyFd, giveBackBytes, giveBackLength);
   if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
   restored = 1;
 }
@@ -198,8 +201,10 @@ int open() {
   return ttyFd;
 }
 
-void begin(bool rawInput) {
+void begin(bool rawInput, std::string_view giveBack) {
   if (ttyFd < 0) return;
+  giveBackLength = std::min(giveBack.size(), sizeof giveBackBytes);
+  std::copy_n(giveBack.data(), giveBackLength, giveBackBytes);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
     repaintPipe[0] = aboveStandardHandles(ends[0]);

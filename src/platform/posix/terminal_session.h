@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/text_mode.h"
@@ -17,10 +18,15 @@ namespace terminal_session {
 // the descriptor, or -1 when there is no terminal.
 int open();
 
+// What gives the terminal's colours and cursor back, as its renderer
+// makes them, unless told otherwise.
+inline constexpr std::string_view defaultGiveBackSequence = "\x1b[0m\x1b[0 q\x1b[?25h";
+
 // Takes the terminal for the run, once everything that can fail has been
 // built: installs the signal handlers and, with rawInput, switches the
-// terminal to raw mode.
-void begin(bool rawInput);
+// terminal to raw mode. giveBack (at most 63 bytes) is what restore sends
+// once the program has drawn.
+void begin(bool rawInput, std::string_view giveBack = defaultGiveBackSequence);
 
 // The terminal's size in columns and rows (0 when not known).
 Geometry size();

@@ -1,0 +1,139 @@
+// What a terminal is sent depending on what it is: its character set, the
+// form in which it takes a cursor shape, whether it can address the cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/codepage437.h"
+#include "platform/posix/renderer.h"
+#include "platform/posix/terminal_capabilities.h"
+#include "platform/posix/terminal_charset.h"
+
+namespace zb::platform {
+namespace {
+
+TEST(TerminalCapabilities, CursorAddressingAndTheFormOfCursorShapes) {
+  const struct {
+    const char* term;
+    bool addressing;
+    CursorShapeForm shapes;
+  } cases[] = {
+      {"xterm-256color", true, CursorShapeForm::Decscusr},
+      {"xterm", true, CursorShapeForm::Decscusr},
+      {"tmux-256color", true, CursorShapeForm::Decscusr},  // by its Ss and Se
+      {"linux", true, CursorShapeForm::LinuxConsole},
+      {"screen", true, CursorShapeForm::None},
+      {"vt100", true, CursorShapeForm::None},
+      {"ansi", true, CursorShapeForm::None},
+      {"dumb", false, CursorShapeForm::None},
+      {"no-such-terminal", true, CursorShapeForm::None},
+      {"", true, CursorShapeForm::None},
+  };
+  for (const auto& c : cases) {
+    const TerminalCapabilities got = capabilitiesOfTerminal(c.term);
+    EXPECT_EQ(got.cursorAddressing, c.addressing) << c.term;
+    EXPECT_EQ(got.cursorShapes, c.shapes) << c.term;
+  }
+}
+
+TEST(RendererProfiles, CursorShapesGoOutInTheTerminalsOwnFormOrNotAtAll) {
+  const struct {
+    const char* term;
+    std::string underline, block, terminalDefault;
+  } cases[] = {
+      {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+      {"linux", "\x1b[?2c", "\x1b[?4c", "\x1b[?0c"},
+      {"vt100", "", "", ""},
+      {"no-such-terminal", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const TerminalCapabilities capabilities = capabilitiesOfTerminal(c.term);
+    Renderer renderer(capabilities, true);
+    VideoMemory video;
+    video.setGeometry({80, 25});
+    std::string out;
+    renderer.render(video, {}, {80, 25}, out);
+    auto frame = [&](CursorShape shape) {
+      out.clear();
+      renderer.render(video, {9, 27, true, shape}, {80, 25}, out);
+      return out;
+    };
+    EXPECT_EQ(frame(CursorShape::Underline), "\x1b[9;27H" + c.underline + "\x1b[?25h") << c.term;
+    EXPECT_EQ(frame(CursorShape::Block), c.block) << c.term;
+    EXPECT_EQ(frame(CursorShape::TerminalDefault), c.terminalDefault) << c.term;
+    EXPECT_EQ(restoreSequenceFor(capabilities), "\x1b[0m" + c.terminalDefault + "\x1b[?25h")
+        << c.term;
+  }
+}
+
+TEST(TerminalCharset, UnicodeLocalesAndTheCLocaleKeepUtf8) {
+  for (const char* name : {"UTF-8", "utf8", "ANSI_X3.4-1968", "", "no-such-set", "EUC-JP"}) {
+    const TerminalCharset charset = TerminalCharset::named(name);
+    EXPECT_TRUE(charset.isUtf8()) << name;
+    EXPECT_EQ(charset.glyph(0x8E), "\xC3\x84") << name;
+    std::string typed;
+    charset.appendTyped("\xC3\xA4\xE4\x9B", typed);
+    EXPECT_EQ(typed, "\xC3\xA4\xE4\x9B") << name << ": passed on as it came";
+  }
+}
+
+TEST(TerminalCharset, EightBitSetsGetTheirBytesAndStandInsForWhatTheyLack) {
+  const struct {
+    const char* name;
+    std::uint8_t codePageByte;
+    std::string shown;
+  } cases[] = {
+      {"ISO-8859-1", 0x8E, "\xC4"},   // Ä
+      {"ISO-8859-1", 0x84, "\xE4"},   // ä
+      {"ISO-8859-1", 0xE1, "\xDF"},   // ß
+      {"ISO-8859-1", 0xAB, "\xBD"},   // ½
+      {"ISO-8859-1", 0x41, "A"},
+      {"ISO-8859-1", 0x00, " "},
+      {"ISO-8859-1", 0xC4, "-"},      // ─
+      {"ISO-8859-1", 0xCD, "="},      // ═
+      {"ISO-8859-1", 0xB3, "|"},      // │
+      {"ISO-8859-1", 0xC5, "+"},      // ┼
+      {"ISO-8859-1", 0xB1, "#"},      // ▒
+      {"ISO-8859-1", 0x1A, ">"},      // →
+      {"ISO-8859-1", 0x01, "?"},      // ☺
+      {"ISO-8859-1", 0xE0, "?"},      // α
+      {"ISO-8859-15", 0x8E, "\xC4"},
+      {"ISO-8859-15", 0xAB, "?"},     // ½ is not in -15
+      {"ISO-8859-7", 0xE0, "\xE1"},   // α in the Greek set
+  };
+  for (const auto& c : cases) {
+    const TerminalCharset charset = TerminalCharset::named(c.name);
+    EXPECT_FALSE(charset.isUtf8()) << c.name;
+    EXPECT_EQ(charset.glyph(c.codePageByte), c.shown) << c.name << " " << int{c.codePageByte};
+  }
+  // Nothing that goes out is a control byte.
+  for (const char* name : {"ISO-8859-1", "ISO-8859-15", "ISO-8859-5", "KOI8-R", "CP1252"}) {
+    const TerminalCharset charset = TerminalCharset::named(name);
+    for (int c = 0; c < 256; ++c) {
+      const std::string_view shown = charset.glyph(static_cast<std::uint8_t>(c));
+      ASSERT_EQ(shown.size(), 1u) << name;
+      EXPECT_TRUE(static_cast<unsigned char>(shown[0]) >= 0x20 && shown[0] != 0x7F) << name << " " << c;
+    }
+  }
+}
+
+TEST(TerminalCharset, TypedBytesOfAnEightBitSetReachTheDecoderAsUtf8) {
+  const struct {
+    const char* name;
+    std::string typed, utf8;
+  } cases[] = {
+      {"ISO-8859-1", "a\xE4\xC4\xFF", "a\xC3\xA4\xC3\x84\xC3\xBF"},
+      {"ISO-8859-1", "\x1b[A\x9B" "A\x85", "\x1b[A\x9B" "A\x85"},  // C1 controls as they came
+      {"ISO-8859-15", "\xA4", "\xE2\x82\xAC"},                      // €
+      {"ISO-8859-7", "\xAE", "\xEF\xBF\xBD"},                       // unassigned: U+FFFD
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    TerminalCharset::named(c.name).appendTyped(c.typed, out);
+    EXPECT_EQ(out, c.utf8) << c.name;
+    EXPECT_LE(out.size(), c.typed.size() * TerminalCharset::mostBytesPerTypedByte);
+  }
+}
+
+}  // namespace
+}  // namespace zb::platform
