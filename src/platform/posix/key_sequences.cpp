@@ -299,6 +299,28 @@ TerminalKey keyOfKitty(const Parameters& parameters, Modifiers held) {
   return terminalKeyOfCharacter(character, pressed);
 }
 
+// The keypad's keys in application mode (SS3 j-y, M, X) and rxvt's
+// Ctrl-arrows (SS3 a-d), besides the letter keys.
+struct Ss3Key {
+  std::uint8_t finalByte;
+  std::optional<NamedKey> key;
+  char32_t character;  // where key is none
+  Modifiers modifiers = modifier::none;
+};
+constexpr std::array<Ss3Key, 22> ss3Keys{{
+    {'M', NamedKey::KeypadEnter, 0},    {'j', NamedKey::KeypadMultiply, 0},
+    {'k', NamedKey::KeypadPlus, 0},     {'m', NamedKey::KeypadMinus, 0},
+    {'o', NamedKey::KeypadDivide, 0},   {'l', std::nullopt, U','},
+    {'n', std::nullopt, U'.'},          {'X', std::nullopt, U'='},
+    {'p', std::nullopt, U'0'},          {'q', std::nullopt, U'1'},
+    {'r', std::nullopt, U'2'},          {'s', std::nullopt, U'3'},
+    {'t', std::nullopt, U'4'},          {'u', std::nullopt, U'5'},
+    {'v', std::nullopt, U'6'},          {'w', std::nullopt, U'7'},
+    {'x', std::nullopt, U'8'},          {'y', std::nullopt, U'9'},
+    {'a', NamedKey::Up, 0, ctrl},       {'b', NamedKey::Down, 0, ctrl},
+    {'c', NamedKey::Right, 0, ctrl},    {'d', NamedKey::Left, 0, ctrl},
+}};
+
 // xterm's F13 and up in its terminfo: F1-F12 with these modifiers, twelve
 // for each set.
 constexpr std::array<Modifiers, 5> xtermFunctionKeySets{shift, ctrl, ctrl | shift, alt,
@@ -435,39 +457,12 @@ TerminalKey keyOfSs3(std::string_view body, std::uint8_t finalByte, Modifiers he
   if (std::optional<NamedKey> key = letterKeyOf(finalByte); key && finalByte != 'G') {
     return namedKeyWith(*key, modifiers);
   }
-  if (modifiers.release) return reportKey;
-  if (!modifiers.onPcKeyboard) return unmappedKey;
-  const Modifiers with = modifiers.modifiers;
-  switch (finalByte) {
-    case 'M':
-      return terminalKeyOf(NamedKey::KeypadEnter, with);
-    case 'j':
-      return terminalKeyOf(NamedKey::KeypadMultiply, with);
-    case 'k':
-      return terminalKeyOf(NamedKey::KeypadPlus, with);
-    case 'm':
-      return terminalKeyOf(NamedKey::KeypadMinus, with);
-    case 'o':
-      return terminalKeyOf(NamedKey::KeypadDivide, with);
-    case 'l':
-      return terminalKeyOfCharacter(U',', with);
-    case 'n':
-      return terminalKeyOfCharacter(U'.', with);
-    case 'X':
-      return terminalKeyOfCharacter(U'=', with);
-    case 'a':
-      return terminalKeyOf(NamedKey::Up, with | ctrl);  // rxvt's Ctrl-arrows
-    case 'b':
-      return terminalKeyOf(NamedKey::Down, with | ctrl);
-    case 'c':
-      return terminalKeyOf(NamedKey::Right, with | ctrl);
-    case 'd':
-      return terminalKeyOf(NamedKey::Left, with | ctrl);
-    default:
-      break;
-  }
-  if (finalByte >= 'p' && finalByte <= 'y') {
-    return terminalKeyOfCharacter(U'0' + (finalByte - 'p'), with);  // the keypad's digits
+  for (const Ss3Key& entry : ss3Keys) {
+    if (entry.finalByte != finalByte) continue;
+    if (modifiers.release) return reportKey;
+    if (!modifiers.onPcKeyboard) return unmappedKey;
+    if (entry.key) return terminalKeyOf(*entry.key, modifiers.modifiers | entry.modifiers);
+    return terminalKeyOfCharacter(entry.character, modifiers.modifiers);
   }
   known = false;
   return reportKey;
