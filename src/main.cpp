@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "console/context.h"
@@ -10,6 +12,12 @@ extern char** environ;
 #endif
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A closed pipe and a file grown to its size limit come back as the write
+  // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // Before the platform exists: it takes over the terminal.
   if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
 #ifdef _WIN32

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "app/conversion_command.h"
 #include "app/version.h"
+#include "console/runtime.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -75,14 +75,6 @@ const char* countWord(std::size_t count) {
 // Writes the text to standard output; false after a failed write, reported
 // on standard error.
 bool writeStandardOutput(std::string_view text) {
-  // A closed pipe or a file at its size limit is a write error like any
-  // other, not a silent death.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
 #ifdef _WIN32
   // The same bytes as on every other system, as for the dialogue's
   // redirected output: a line feed, not CR LF.
@@ -92,8 +84,8 @@ bool writeStandardOutput(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int error = errno;
-    std::fprintf(stderr, "zeitbogen: write error: %s\n",
-                 error != 0 ? std::strerror(error) : "unknown error");
+    const std::string line = console::writeErrorText(error != 0 ? std::strerror(error) : "unknown error");
+    std::fprintf(stderr, "%s\n", line.c_str());
     return false;
   }
   return true;

@@ -56,7 +56,7 @@ void writeReport(Context& context, ErrorCode code) {
 [[noreturn]] void endWithWriteError(Context& context) {
   context.process.writeFailed = true;
   platform::Platform& platform = context.platform;
-  platform.writeErrorLine("zeitbogen: write error: " + platform.outputFailure());
+  platform.writeErrorLine(writeErrorText(platform.outputFailure()));
   if (context.screen.prepared) restoreScreenAtEnd(context);
   endProcess(context, exit_code::errorReported);
 }
@@ -85,6 +85,10 @@ std::string_view errorText(ErrorCode code) {
   const ErrorCode id = code < 0x100 ? static_cast<ErrorCode>(0x1000 + code) : code;
   if (std::optional<std::string_view> text = messageText(id)) return *text;
   return *messageText(0x1000 + error::unprintable);
+}
+
+std::string writeErrorText(std::string_view reason) {
+  return "zeitbogen: write error: " + std::string(reason);
 }
 
 bool inputRedirected(const Context& context) { return context.process.inputRedirected; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -126,5 +127,8 @@ void directConsoleOutput(Context& context, std::string_view text);
 // "zeitbogen: write error: ..." and exit code 1.
 void writeStandardOutput(Context& context, std::span<const std::uint8_t> bytes);
 void flushStandardOutput(Context& context);
+// That line for the reason given, without its line end; the command line
+// reports its own failed writes with it too.
+std::string writeErrorText(std::string_view reason);
 
 }  // namespace zb::console

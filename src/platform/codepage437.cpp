@@ -88,4 +88,11 @@ std::optional<std::uint8_t> codePage437ByteOf(char32_t codePoint) {
   return static_cast<std::uint8_t>(found - glyphs.begin());
 }
 
+std::optional<std::uint8_t> codePage437ByteOfText(char32_t codePoint) {
+  if ((codePoint >= 0x01 && codePoint <= 0x1F) || codePoint == 0x7F) {
+    return static_cast<std::uint8_t>(codePoint);
+  }
+  return codePage437ByteOf(codePoint);
+}
+
 }  // namespace zb::platform

@@ -41,31 +41,94 @@ void typeInInsertMode(EmulatedTerminal& session) {
 }
 
 TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsIt) {
+  // Ctrl-Z from another terminal, and the stops a terminal sends a
+  // background job that reads or writes it, sent by hand.
+  for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(stop);
+    SessionOptions options;
+    options.jobControl = true;
+    EmulatedTerminal session(options);
+    typeInInsertMode(session);
+
+    session.signal(stop);
+    ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }))
+        << "not stopped: state " << session.processState();
+    EXPECT_TRUE(session.waitUntil([&] { return givenBack(session); }));
+
+    // Whatever ran meanwhile drew over the screen.
+    session.scribble();
+    const std::size_t beforeResume = session.received().size();
+    session.signal(SIGCONT);
+    ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.cursorRow() == 9 && session.cursorColumn() == 29 && session.cursorVisible();
+    })) << session.screenDump();
+    EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
+    EXPECT_EQ(session.background(1, 1), 0);
+    EXPECT_EQ(session.foreground(4, 11), 14);
+    EXPECT_NE(session.received().find("\x1b[1 q", beforeResume), std::string::npos)
+        << "the block cursor of insert mode is sent again";
+    EXPECT_TRUE(raw(session));
+
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+    session.send("\r\r\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(givenBack(session));
+  }
+}
+
+TEST(TerminalGivenBack, StartedInTheBackgroundItWaitsUntouchedUntilBroughtToTheForeground) {
+  SessionOptions options;
+  options.jobControl = true;
+  options.startInBackground = true;
+  EmulatedTerminal session(options);
+  ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }))
+      << "not stopped: state " << session.processState();
+  // `bg`: still not the terminal's foreground job, so it stops again.
+  const long switches = session.voluntarySwitches();
+  session.continueInBackground();
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.voluntarySwitches() > switches && session.processState() == 'T';
+  })) << "not stopped again: state " << session.processState();
+  session.settle();
+  EXPECT_EQ(session.received(), "") << "not a byte from the background";
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+
+  session.bringToForeground();
+  typeInInsertMode(session);
+  EXPECT_TRUE(raw(session));
+  session.send("\r");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  session.send("\r\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(givenBack(session));
+}
+
+TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTerminalAlone) {
   SessionOptions options;
   options.jobControl = true;
   EmulatedTerminal session(options);
   typeInInsertMode(session);
-
   session.signal(SIGTSTP);
-  ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }))
-      << "not stopped: state " << session.processState();
-  EXPECT_TRUE(session.waitUntil([&] { return givenBack(session); }));
-
-  // Whatever ran meanwhile drew over the screen.
-  session.scribble();
-  const std::size_t beforeResume = session.received().size();
-  session.signal(SIGCONT);
-  ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
+  ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }));
+  ASSERT_TRUE(session.waitUntil([&] { return givenBack(session); }));
+  session.shellTakesTheTerminal();
+  const std::size_t stoppedAt = session.received().size();
+  const long switches = session.voluntarySwitches();
+  session.continueInBackground();
   EXPECT_TRUE(session.waitUntil([&] {
-    return session.cursorRow() == 9 && session.cursorColumn() == 29 && session.cursorVisible();
-  })) << session.screenDump();
-  EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
-  EXPECT_EQ(session.background(1, 1), 0);
-  EXPECT_EQ(session.foreground(4, 11), 14);
-  EXPECT_NE(session.received().find("\x1b[1 q", beforeResume), std::string::npos)
-      << "the block cursor of insert mode is sent again";
-  EXPECT_TRUE(raw(session));
+    return session.voluntarySwitches() > switches && session.processState() == 'T';
+  })) << "not stopped again: state " << session.processState();
+  session.settle();
+  EXPECT_EQ(session.received().size(), stoppedAt) << "not a byte from the background";
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
 
+  session.scribble();
+  session.bringToForeground();
+  ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
+  EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
+  EXPECT_TRUE(session.waitUntil([&] { return raw(session); }));
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
   session.send("\r\r\r");
@@ -104,6 +167,45 @@ TEST(TerminalGivenBack, EveryOtherSignalThatEndsAProcessGivesTheTerminalBackAndS
     session.signal(signal);
     EXPECT_EQ(session.waitForExit(), 128 + signal) << "ended by the signal itself";
     EXPECT_TRUE(givenBack(session)) << session.received().substr(session.received().size() - 20);
+  }
+}
+
+TEST(TerminalGivenBack, AnEndingSignalEndsTheRunWhileTheTerminalsOutputIsSuspended) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    EmulatedTerminal session;
+    typeInInsertMode(session);
+    // XOFF, Scroll Lock or a stalled emulator: the next frame cannot go out.
+    session.suspendOutput();
+    session.send("3");
+    session.signal(signal);
+    EXPECT_EQ(session.waitForExit(), 128 + signal);
+    EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()))
+        << "the mode is given back even though the last bytes could not be";
+  }
+}
+
+TEST(TerminalGivenBack, AnExhaustedStackStillGivesTheTerminalBack) {
+  // With a stack this small (ulimit -s) the program dies early, somewhere
+  // between before raw mode and not at all; wherever, the terminal is as
+  // it was found.
+  for (unsigned long kib = 16; kib <= 64; kib += 4) {
+    SCOPED_TRACE(kib);
+    SessionOptions options;
+    options.stackLimit = kib * 1024;
+    EmulatedTerminal session(options);
+    // Until the program has ended (its output too, or the process state
+    // says so) or shows its first prompt.
+    session.waitUntil([&] {
+      return session.processState() == 'Z' || session.rowText(9).starts_with(hoursPrompt);
+    });
+    if (session.rowText(9).starts_with(hoursPrompt)) {
+      session.send("\x03");  // *Break*, then any key
+      EXPECT_TRUE(pressUntilExit(session, "\r").has_value());
+    }
+    EXPECT_TRUE(session.waitForExit().has_value());
+    EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+    EXPECT_TRUE(session.cursorVisible());
   }
 }
 

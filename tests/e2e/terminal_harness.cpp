@@ -66,10 +66,13 @@ int exitCodeOf(int status) {
   _exit(127);
 }
 
-// In the stand-in shell: starts the program as a foreground job, tells the
-// harness its process id and ends as the program ends.
+// In the stand-in shell: starts the program as a job, in the foreground
+// or in the background, tells the harness its process id, does what the
+// harness asks of a shell (f: fg, b: bg, t: take the terminal back) and
+// ends as the program ends.
 [[noreturn]] void runAsJob(const std::vector<std::string>& environment,
-                           const std::vector<std::string>& arguments, int programPipe) {
+                           const std::vector<std::string>& arguments, int programPipe,
+                           bool background, int control) {
   int go[2];
   if (pipe(go) != 0) _exit(127);
   const pid_t program = fork();
@@ -85,16 +88,25 @@ int exitCodeOf(int status) {
   ::close(go[0]);
   setpgid(program, program);
   std::signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(STDIN_FILENO, program);
+  if (!background) tcsetpgrp(STDIN_FILENO, program);
   if (::write(go[1], "!", 1) != 1 ||
       ::write(programPipe, &program, sizeof program) != sizeof program) {
     _exit(127);
   }
   ::close(go[1]);
-  int status = 0;
-  while (waitpid(program, &status, WUNTRACED) == program && WIFSTOPPED(status)) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(program, &status, WNOHANG | WUNTRACED) == program && !WIFSTOPPED(status)) {
+      _exit(exitCodeOf(status));
+    }
+    pollfd request{control, POLLIN, 0};
+    if (::poll(&request, 1, 10) <= 0) continue;
+    char command = 0;
+    if (::read(control, &command, 1) != 1) control = -1;  // the harness is gone: only wait
+    if (command == 'f') tcsetpgrp(STDIN_FILENO, program);
+    if (command == 't') tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (command == 'f' || command == 'b') kill(-program, SIGCONT);
   }
-  _exit(exitCodeOf(status));
 }
 
 std::vector<std::string> baseEnvironment(const std::string& term,
@@ -134,13 +146,16 @@ const char* programPath() { return ZEITBOGEN_BINARY; }
 EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(options.columns);
-  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_row = static_cast<unsigned short>(options.reportedRows.value_or(options.rows));
   std::vector<std::string> environment = baseEnvironment(options.term, options.extraEnvironment);
 
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
   int programPipe[2];
-  if (pipe2(programPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int control[2];
+  if (pipe2(programPipe, O_CLOEXEC) != 0 || pipe2(control, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   // Read before the program can change it.
   tcgetattr(slave, &modeAtStart_);
   child_ = fork();
@@ -150,6 +165,12 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
     login_tty(slave);  // a new session with the terminal as its controlling terminal
     struct rlimit noCoreDump {0, 0};  // the signal tests end the program by faults
     setrlimit(RLIMIT_CORE, &noCoreDump);
+    if (options.stackLimit) {
+      struct rlimit stack {};
+      getrlimit(RLIMIT_STACK, &stack);
+      stack.rlim_cur = *options.stackLimit;
+      setrlimit(RLIMIT_STACK, &stack);
+    }
     if (options.closeStdout) ::close(STDOUT_FILENO);
     if (options.stdoutFile) {
       int fd = ::open(options.stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -161,11 +182,16 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
       dup2(fd, STDIN_FILENO);
       ::close(fd);
     }
-    if (options.jobControl) runAsJob(environment, options.arguments, programPipe[1]);
+    if (options.jobControl) {
+      ::close(control[1]);
+      runAsJob(environment, options.arguments, programPipe[1], options.startInBackground, control[0]);
+    }
     execProgram(environment, options.arguments, options.command);
   }
   ::close(slave);
   ::close(programPipe[1]);
+  ::close(control[0]);
+  shellControl_ = control[1];
   program_ = child_;
   if (options.jobControl && ::read(programPipe[0], &program_, sizeof program_) != sizeof program_) {
     throw std::runtime_error("the stand-in shell did not start the program");
@@ -190,6 +216,7 @@ EmulatedTerminal::~EmulatedTerminal() {
     waitpid(child_, &status, 0);
   }
   if (master_ >= 0) ::close(master_);
+  ::close(shellControl_);
   if (vterm_) vterm_free(vterm_);
 }
 
@@ -226,6 +253,13 @@ char EmulatedTerminal::processState() const {
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
+long EmulatedTerminal::voluntarySwitches() const {
+  const std::string status = readFile("/proc/" + std::to_string(program_) + "/status");
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
+  const std::size_t at = status.find(std::string("\n") + std::string(field));
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + field.size());
+}
+
 void EmulatedTerminal::scribble() {
   std::string junk = "\x1b[0;31;43m\x1b[H";
   int rows, columns;
@@ -257,6 +291,20 @@ void EmulatedTerminal::hangUp() {
   master_ = -1;
   outputEnded_ = true;
 }
+
+void EmulatedTerminal::suspendOutput() {
+  // Through the program's side: flow control stops that side's output.
+  const int slave = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+  if (slave < 0 || tcflow(slave, TCOOFF) != 0) throw std::runtime_error("cannot suspend the output");
+  // It stays suspended while the program holds the terminal open.
+  ::close(slave);
+}
+
+void EmulatedTerminal::setTerminalMode(const struct termios& mode) { tcsetattr(master_, TCSANOW, &mode); }
+
+void EmulatedTerminal::bringToForeground() { [[maybe_unused]] auto n = ::write(shellControl_, "f", 1); }
+void EmulatedTerminal::continueInBackground() { [[maybe_unused]] auto n = ::write(shellControl_, "b", 1); }
+void EmulatedTerminal::shellTakesTheTerminal() { [[maybe_unused]] auto n = ::write(shellControl_, "t", 1); }
 
 bool EmulatedTerminal::pump(std::chrono::milliseconds wait) {
   if (outputEnded_) return false;

@@ -26,6 +26,14 @@ struct SessionOptions {
   // of its own in the terminal's foreground, so that a stop really stops
   // it (the system never stops a process group nobody could continue).
   bool jobControl = false;
+  // With jobControl: started as `program &` starts it, in the background;
+  // the stand-in shell then does what bringToForeground() and the like ask.
+  bool startInBackground = false;
+  // The rows the pseudo-terminal tells the program, when not `rows` (the
+  // emulator's): a terminal that does not know its size says 0.
+  std::optional<int> reportedRows;
+  // The program's stack limit in bytes (ulimit -s), when not the default.
+  std::optional<unsigned long> stackLimit;
   std::vector<std::string> arguments;         // the command line after the program's name
   // The terminal reads and sends an 8-bit character set (Latin-1) instead
   // of UTF-8.
@@ -61,11 +69,26 @@ class EmulatedTerminal {
   void signal(int signal);
   // The program's state letter in /proc (R, S, T for stopped, ...).
   char processState() const;
+  // How often the program has given up the processor (to wait or to stop):
+  // grows once a stopped program has been continued and stops again.
+  long voluntarySwitches() const;
   // Paints junk over the emulated screen, as if something else had drawn
   // there: only a full repaint brings the program's screen back.
   void scribble();
   // Closes the terminal's master side, as a closed terminal window does.
   void hangUp();
+  // Stops the terminal's output, as XOFF, Scroll Lock or a stalled
+  // emulator does: whatever the program writes to it waits.
+  void suspendOutput();
+  // Sets the terminal's mode, as another program does while this one is
+  // stopped.
+  void setTerminalMode(const struct termios& mode);
+  // With jobControl, what an interactive shell does with a job: `fg` gives
+  // it the terminal and continues it, `bg` continues it in the background;
+  // the shell takes the terminal back when a job stops.
+  void bringToForeground();
+  void continueInBackground();
+  void shellTakesTheTerminal();
 
   // Reads the program's output until the condition holds (true) or the
   // time runs out or the program has ended and said everything (false).
@@ -107,6 +130,7 @@ class EmulatedTerminal {
   int master_ = -1;
   pid_t child_ = -1;    // the program, or the stand-in shell around it
   pid_t program_ = -1;  // the program
+  int shellControl_ = -1;  // to the stand-in shell: what it is to do with the job
   std::optional<int> exitCode_;
   bool outputEnded_ = false;
   bool eightBit_ = false;  // the program's bytes are Latin-1

@@ -35,10 +35,10 @@ class RendererTest : public ::testing::Test {
 
 TEST_F(RendererTest, FirstFrameErasesInTheCommonestBlankAndPaintsTheRest) {
   write(4, 11, "\x8EN", 0x0E);
-  EXPECT_EQ(render(), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N");
+  EXPECT_EQ(render(), "\x1b[?25l\x1b(B\x0f\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N");
   EXPECT_EQ(render(), "") << "nothing changed, nothing written";
   renderer.invalidate();
-  EXPECT_EQ(render(), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N")
+  EXPECT_EQ(render(), "\x1b[?25l\x1b(B\x0f\x1b[0;37;40m\x1b[2J\x1b[4;11H\x1b[93m\xC3\x84N")
       << "a resize or a resume";
 }
 
@@ -138,7 +138,7 @@ TEST(RendererProfiles, BesideASmallerScreenTheTerminalKeepsItsOwnColours) {
   video.at(3, 5) = {'x', 0x07};
   std::string out;
   renderer.render(video, {}, {120, 40}, out);
-  EXPECT_EQ(out.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J");
+  EXPECT_EQ(out.substr(0, 18), "\x1b[?25l\x1b(B\x0f\x1b[0m\x1b[2J");
   EXPECT_NE(out.find("\x1b[44m\x1b[80X"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
   video.at(3, 5) = {'y', 0x07};
@@ -157,7 +157,10 @@ TEST(RendererProfiles, WithoutTheCapabilitiesTheRendererPaints) {
     video.setGeometry({80, 25});
     std::string first;
     renderer.render(video, {}, {80, 25}, first);
-    EXPECT_EQ(first.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J") << term;
+    // ASCII selected where the terminal has character sets to select.
+    const std::string start =
+        std::string(term == std::string_view("vt100") ? "\x1b[?25l\x1b(B\x0f" : "\x1b[?25l") + "\x1b[0m\x1b[2J";
+    EXPECT_EQ(first.substr(0, start.size()), start) << term;
     EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 80 * 25)
         << term << ": every blank painted";
     video.at(5, 1) = {'a', 0x07};

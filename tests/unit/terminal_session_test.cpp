@@ -2,7 +2,6 @@
 // a pseudo-terminal in a child process, and pipes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -30,15 +29,6 @@ std::string procFile(pid_t pid, const char* name) {
   return text.str();
 }
 
-// Whether the signal waits, blocked, in the process's shared pending set.
-bool pendingIn(pid_t pid, int signal) {
-  const std::string status = procFile(pid, "status");
-  const std::size_t at = status.find("ShdPnd:");
-  if (at == std::string::npos) return false;
-  const unsigned long long set = std::stoull(status.substr(at + 7), nullptr, 16);
-  return (set >> (signal - 1)) & 1;
-}
-
 char stateOf(pid_t pid) {
   const std::string stat = procFile(pid, "stat");
   const std::size_t close = stat.rfind(')');
@@ -55,14 +45,14 @@ bool waitFor(Condition condition) {
   return true;
 }
 
-TEST(TerminalSession, ASignalDuringTheRestoreWaitsUntilTheTerminalIsBack) {
+TEST(TerminalSession, TheLastRestoreWaitsForASuspendedTerminalOnlyABoundedTime) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   struct termios atStart {};
   tcgetattr(slave, &atStart);
-  // The terminal's output is suspended: the restore has to wait in the
-  // middle of its work, its first write.
+  // The terminal's output is suspended (XOFF, Scroll Lock) and stays so:
+  // the restore's first write cannot go out.
   ASSERT_EQ(tcflow(slave, TCOOFF), 0);
 
   const pid_t child = fork();
@@ -72,29 +62,26 @@ TEST(TerminalSession, ASignalDuringTheRestoreWaitsUntilTheTerminalIsBack) {
     terminal_session::open();
     terminal_session::begin(true);
     terminal_session::noteDrawn();
-    terminal_session::restore();
+    terminal_session::end();
     _exit(0);
   }
-  ASSERT_TRUE(waitFor([&] { return stateOf(child) == 'S'; }));
+  ASSERT_TRUE(waitFor([&] { return stateOf(child) == 'S' || stateOf(child) == 'Z'; }));
+  // A signal meanwhile does not cut the restore short: it ends the process
+  // once the terminal is back, as far as a suspended terminal lets it be.
   ::kill(child, SIGTERM);
-  // Held off until the restore is done, or (the fault) taken at once.
   int status = 0;
-  ASSERT_TRUE(waitFor([&] {
-    return pendingIn(child, SIGTERM) || waitpid(child, &status, WNOHANG) == child;
-  }));
-  tcflow(slave, TCOON);
-  ::close(slave);
-  char drained[4096];
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    pollfd output{master, POLLIN, 0};
-    if (::poll(&output, 1, 10) > 0 && ::read(master, drained, sizeof drained) < 0) break;
+  const bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    waitpid(child, &status, 0);
   }
-  waitpid(child, &status, 0);
+  EXPECT_TRUE(ended) << "the restore waits for the terminal for ever";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
   struct termios atEnd {};
   tcgetattr(master, &atEnd);
   EXPECT_EQ(atEnd.c_lflag, atStart.c_lflag) << "the terminal was left raw";
   EXPECT_EQ(atEnd.c_iflag, atStart.c_iflag);
+  ::close(slave);
   ::close(master);
 }
 

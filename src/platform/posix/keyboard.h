@@ -32,6 +32,9 @@ class Keyboard {
   // Milliseconds to wait before forcing, when something incomplete is
   // buffered (asked after nextKey(false) has given nothing).
   std::optional<int> pendingWaitMilliseconds() const { return decoder_.pendingWaitMilliseconds(); }
+  // Keys that the terminal held before it was raw, read for the keyboard
+  // as raw mode reads them (at most what an empty decoder takes).
+  void takeTypedBeforeRawMode(std::string_view bytes) { decoder_.push(bytes); }
   // Drops everything buffered and everything the terminal has sent so far
   // (typed-ahead keys).
   void discard();

@@ -721,6 +721,9 @@ void Renderer::render(const VideoMemory& video, const CursorState& cursor, Geome
       out += "\x1b[?25l";
       cursorVisible_ = false;
     }
+    // Another program may have left a character set selected in place of
+    // ASCII (cat of a binary file does): select ASCII as G0 and shift it in.
+    if (capabilities_.characterSets) out += "\x1b(B\x0f";
     position_ = {};
     pen_ = penUnknown;
     FramePainter painter(*this, video, cursor, clip);

@@ -42,10 +42,6 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       output_(DescriptorSink{STDOUT_FILENO}) {
-  // A closed pipe and a file grown to its size limit come back as the write
-  // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
   // The character set matters only to a terminal: a redirected run does not
   // even look at the locale.
@@ -75,7 +71,8 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   geometry = *fitting;
   video_.setGeometry(geometry);
   measureTerminal(size);
-  terminal_session::begin(inputIsTerminal_, restoreSequenceFor(capabilities));
+  const std::string typedBefore = terminal_session::begin(inputIsTerminal_, restoreSequenceFor(capabilities));
+  if (keyboard_) keyboard_->takeTypedBeforeRawMode(typedBefore);
   screenShown_ = true;
   // A line feed only moves down while the terminal does not post-process
   // output (raw mode turns that off; it stays on when only standard output
@@ -110,11 +107,9 @@ void TerminalPlatform::presentFrame(bool last) {
 }
 
 bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
-  for (;;) {
-    if (!waitUntilReadable(ttyFd_, timeoutMilliseconds)) return false;
-    if (!keyboard_->readAvailable()) terminalGone();
-    return true;
-  }
+  if (!waitUntilReadable(ttyFd_, timeoutMilliseconds)) return false;
+  if (!keyboard_->readAvailable()) terminalGone();
+  return true;
 }
 
 bool TerminalPlatform::waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds) {
@@ -160,8 +155,6 @@ PcKey TerminalPlatform::readKey() {
 void TerminalPlatform::discardTypeAhead() {
   if (!keyboard_) return;
   peeked_.reset();
-  tcflush(ttyFd_, TCIFLUSH);
-  keyboard_->readAvailable();
   keyboard_->discard();
 }
 

@@ -34,6 +34,22 @@ bool spelled(const unibi_term* entry, unibi_string capability, std::string_view 
   return text != nullptr && withoutPadding(text) == form;
 }
 
+// Whether the entry selects its character sets as the VT100 does: with a
+// designation of G0 or G1, or a shift.
+bool usesCharacterSets(const unibi_term* entry) {
+  for (unibi_string capability : {unibi_exit_attribute_mode, unibi_enter_alt_charset_mode,
+                                  unibi_exit_alt_charset_mode, unibi_ena_acs, unibi_set_attributes}) {
+    const char* text = unibi_get_str(entry, capability);
+    if (text == nullptr) continue;
+    const std::string_view form(text);
+    if (form.find("\x1b(") != std::string_view::npos || form.find("\x1b)") != std::string_view::npos ||
+        form.find_first_of("\x0e\x0f") != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool hasExtendedString(const unibi_term* entry, std::string_view name) {
   for (std::size_t i = 0; i < unibi_count_ext_str(entry); ++i) {
     const char* entryName = unibi_get_ext_str_name(entry, i);
@@ -80,6 +96,7 @@ TerminalCapabilities capabilitiesOfTerminal(const char* term) {
   capabilities.cursorDown = spelled(entry, unibi_parm_down_cursor, "\x1b[%p1%dB");
   capabilities.columnAddress = spelled(entry, unibi_column_address, "\x1b[%i%p1%dG");
   capabilities.rowAddress = spelled(entry, unibi_row_address, "\x1b[%i%p1%dd");
+  capabilities.characterSets = usesCharacterSets(entry);
   unibi_destroy(entry);
   return capabilities;
 }

@@ -37,6 +37,9 @@ struct TerminalCapabilities {
   bool cursorDown = false;       // cud: CSI n B
   bool columnAddress = false;    // hpa: CSI n G
   bool rowAddress = false;       // vpa: CSI n d
+  // The VT100's character sets, G0 and G1 designated by ESC ( and ESC ),
+  // shifted in by SI and SO: its entry uses them for the line-drawing set.
+  bool characterSets = false;
 };
 
 // The capabilities of the terminal type; the baseline alone when the type

@@ -1,15 +1,17 @@
 #include "platform/posix/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-
-#include "platform/posix/standard_streams.h"
+#include <string>
 
 namespace zb::platform {
 
@@ -31,8 +33,23 @@ char giveBackBytes[64];
 std::size_t giveBackLength = 0;
 int repaintPipe[2] = {-1, -1};  // a byte in it while a request waits
 
+// The signal handlers run on a stack of their own: a fault from a stack
+// that has run out must still give the terminal back.
+alignas(16) std::array<char, 64 * 1024> handlerStack;
+
+// How long giving the terminal back may wait for a terminal whose output
+// is suspended (XOFF, Scroll Lock, a stalled emulator) before it gives up
+// the bytes still to be sent.
+constexpr long restoreWaitNanoseconds = 1'000'000'000;
+
 // Signals that end the run with exit code 128 + n once the terminal is back.
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// The most bytes typed before raw mode that are read as typed then.
+constexpr int maxTypedAhead = 1024;
+
+// The stops that can be caught: each gives the terminal back first.
+constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // The other signals whose default action ends the process, some with a
 // core dump: the terminal is given back, then the signal takes its course,
@@ -62,13 +79,63 @@ void setRawMode() {
   tcsetattr(ttyFd, TCSANOW, &raw);
 }
 
-// The terminal as the program found it. Runs with the handled signals held
-// off (in a handler they are blocked already): a signal taken half-way
-// would find the work marked done and leave the terminal raw.
+// Whether this process's group is the terminal's foreground job: only
+// that job may set the terminal's mode. A terminal without job control
+// (not the controlling terminal, no foreground group) is always ours.
+bool inForeground() {
+  const pid_t owner = tcgetpgrp(ttyFd);
+  return owner <= 0 || owner == getpgrp();
+}
+
+long nanosecondsSince(const struct timespec& start) {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
+}
+
+// Writes the bytes unless the terminal holds them back longer than the
+// restore may wait. Without blocking, so that a signal handler that ends
+// the process cannot hang in it.
+void writeWithin(std::string_view bytes, const struct timespec& start) {
+  const int flags = fcntl(ttyFd, F_GETFL);
+  if (flags < 0) return;
+  fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const ssize_t written = ::write(ttyFd, rest.data(), rest.size());
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) break;
+    const long left = restoreWaitNanoseconds - nanosecondsSince(start);
+    if (left <= 0) break;  // given up: the mode matters more than the colours
+    pollfd request{ttyFd, POLLOUT, 0};
+    ::poll(&request, 1, static_cast<int>(left / 1'000'000 + 1));
+  }
+  // The descriptor may share its flags with the shell's (a duplicate of a
+  // standard handle).
+  fcntl(ttyFd, F_SETFL, flags);
+}
+
+// The terminal as the program found it, as far as it is this job's to
+// give: the mode only from the foreground, the colours and cursor also
+// from the background where the terminal lets a background job write.
+// Runs with the handled signals held off (in a handler they are blocked
+// already): a signal taken half-way would find the work marked done and
+// leave the terminal raw. Waits at most about a second for a terminal
+// whose output is suspended; the mode is set back all the same.
 void giveBack() {
   if (restored || ttyFd < 0) return;
-  if (drawn) writeAllTo(ttyFd, giveBackBytes, giveBackLength);
-  if (rawMode) tcsetattr(ttyFd, TCSADRAIN, &savedMode);
+  const bool foreground = inForeground();
+  struct termios now {};
+  const bool backgroundMayWrite = tcgetattr(ttyFd, &now) == 0 && (now.c_lflag & TOSTOP) == 0;
+  struct timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  if (drawn && (foreground || backgroundMayWrite)) writeWithin({giveBackBytes, giveBackLength}, start);
+  // At once, not after the output has drained: a suspended terminal would
+  // keep the mode raw for as long as it is suspended. Nothing the mode
+  // changes applies to bytes already written.
+  if (rawMode && foreground) tcsetattr(ttyFd, TCSANOW, &savedMode);
   restored = 1;
 }
 
@@ -81,17 +148,23 @@ void requestRepaint() {
 }
 
 // Whoever had the terminal while the program was stopped may have changed
-// its mode and its content.
+// its mode and its content. Continued in the background (`bg`), the job
+// stops again until it is brought to the foreground, as the terminal would
+// stop it at its first access.
 void takeBack() {
+  requestRepaint();
+  if (!inForeground()) {
+    if (rawMode) raise(SIGTTOU);  // taken once this handler returns
+    return;
+  }
   if (rawMode) setRawMode();
   restored = 0;
-  requestRepaint();
 }
 
 void setAction(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_mask = handledSignals;
-  action.sa_flags = flags;
+  action.sa_flags = flags | SA_ONSTACK;
   action.sa_handler = handler;
   sigaction(signal, &action, nullptr);
 }
@@ -132,19 +205,24 @@ void onContinue(int) {
 }
 
 // Ctrl-Z cannot come from the keyboard in raw mode, but a stop from
-// outside must not leave the shell a raw terminal.
-void onStopSignal(int) {
+// outside must not leave the shell a raw terminal; nor may the stops a
+// terminal sends a background job that reads it or sets its mode.
+void onStopSignal(int signal) {
   const int savedErrno = errno;
   giveBack();
-  raiseWithDefaultAction(SIGTSTP);
+  raiseWithDefaultAction(signal);
   // Here after SIGCONT, or at once where the system refuses the stop (a
   // process group with no shell to continue it is never stopped).
   sigset_t stop;
   sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
+  sigaddset(&stop, signal);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
-  setAction(SIGTSTP, onStopSignal);
-  takeBack();
+  setAction(signal, onStopSignal);
+  // After a resume the SIGCONT handler, held off until this one returns,
+  // takes the terminal back; after a refused stop nothing else will.
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGCONT) == 0 && inForeground()) takeBack();
   errno = savedErrno;
 }
 
@@ -153,7 +231,13 @@ void installHandlers() {
   for (int signal : endingSignals) sigaddset(&handledSignals, signal);
   for (int signal : fatalSignals) sigaddset(&handledSignals, signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&handledSignals, signal);
-  for (int signal : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&handledSignals, signal);
+  for (int signal : stopSignals) sigaddset(&handledSignals, signal);
+  for (int signal : {SIGWINCH, SIGCONT}) sigaddset(&handledSignals, signal);
+
+  stack_t stack{};
+  stack.ss_sp = handlerStack.data();
+  stack.ss_size = handlerStack.size();
+  sigaltstack(&stack, nullptr);
 
   for (int signal : endingSignals) setAction(signal, onEndingSignal);
   for (int signal : fatalSignals) setAction(signal, onFatalSignal);
@@ -161,7 +245,24 @@ void installHandlers() {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) setAction(signal, onFatalSignal);
   setAction(SIGWINCH, onResize, SA_RESTART);
   setAction(SIGCONT, onContinue, SA_RESTART);
-  setAction(SIGTSTP, onStopSignal);
+  for (int signal : stopSignals) setAction(signal, onStopSignal);
+}
+
+// The keys typed before raw mode was set, which the terminal still holds:
+// its line discipline has turned each ENTER into a line feed (ICRNL), and
+// in the canonical mode a line feed ends a line like ENTER. In raw mode
+// they are read as the keys they were typed as.
+std::string typedBeforeRawMode() {
+  int queued = 0;
+  if (ioctl(ttyFd, FIONREAD, &queued) != 0 || queued <= 0) return {};
+  // More than a person types ahead stays queued, read as it comes.
+  std::string typed(static_cast<std::size_t>(std::min(queued, maxTypedAhead)), '\0');
+  const ssize_t count = ::read(ttyFd, typed.data(), typed.size());
+  typed.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+  if ((savedMode.c_iflag & ICRNL) != 0 || (savedMode.c_lflag & ICANON) != 0) {
+    std::replace(typed.begin(), typed.end(), '\n', '\r');
+  }
+  return typed;
 }
 
 // Holds off the handled signals for one piece of work.
@@ -201,8 +302,8 @@ int open() {
   return ttyFd;
 }
 
-void begin(bool rawInput, std::string_view giveBack) {
-  if (ttyFd < 0) return;
+std::string begin(bool rawInput, std::string_view giveBack) {
+  if (ttyFd < 0) return {};
   giveBackLength = std::min(giveBack.size(), sizeof giveBackBytes);
   std::copy_n(giveBack.data(), giveBackLength, giveBackBytes);
   int ends[2];
@@ -210,12 +311,19 @@ void begin(bool rawInput, std::string_view giveBack) {
     repaintPipe[0] = aboveStandardHandles(ends[0]);
     repaintPipe[1] = aboveStandardHandles(ends[1]);
   }
+  // A job started in the background (`zeitbogen &`) waits, stopped, until
+  // it is brought to the foreground, and only then reads the mode to give
+  // back: asked to drain, the terminal stops a background job (SIGTTOU, its
+  // default action still) and lets it go on from the foreground.
+  if (rawInput && !inForeground()) tcdrain(ttyFd);
   installHandlers();
   SignalsHeld held;
-  if (rawInput && tcgetattr(ttyFd, &savedMode) == 0) {
-    rawMode = true;
-    setRawMode();
-  }
+  // Still in the background (a process group that no shell can bring to
+  // the foreground), the job never takes the terminal.
+  if (!rawInput || !inForeground() || tcgetattr(ttyFd, &savedMode) != 0) return {};
+  rawMode = true;
+  setRawMode();
+  return typedBeforeRawMode();
 }
 
 Geometry size() {
@@ -224,15 +332,16 @@ Geometry size() {
   return {window.ws_col, window.ws_row};
 }
 
-void restore() {
-  SignalsHeld held;
-  giveBack();
-}
-
 void end() {
   // Held off for good: the process ends next.
   sigprocmask(SIG_BLOCK, &handledSignals, nullptr);
   giveBack();
+  // What is still written to a suspended terminal (the error lines) can
+  // be ended by a signal again: its handler has nothing left to give back.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : endingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 void noteDrawn() { drawn = 1; }

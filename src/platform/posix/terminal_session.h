@@ -3,7 +3,7 @@
 // out, signals included) and the signals that concern it.
 #pragma once
 
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -24,20 +24,20 @@ inline constexpr std::string_view defaultGiveBackSequence = "\x1b[0m\x1b[0 q\x1b
 
 // Takes the terminal for the run, once everything that can fail has been
 // built: installs the signal handlers and, with rawInput, switches the
-// terminal to raw mode. giveBack (at most 63 bytes) is what restore sends
-// once the program has drawn.
-void begin(bool rawInput, std::string_view giveBack = defaultGiveBackSequence);
+// terminal to raw mode, once this job is the terminal's foreground job.
+// giveBack (at most 63 bytes) is what giving the terminal back sends once
+// the program has drawn. Returns the keys typed before, as raw mode reads
+// them.
+std::string begin(bool rawInput, std::string_view giveBack = defaultGiveBackSequence);
 
 // The terminal's size in columns and rows (0 when not known).
 Geometry size();
 
-// Gives back the terminal: colours, cursor shape and visibility, mode.
-// Async-signal-safe; the signals handled here are held off while it runs,
-// so none can cut it short. Does nothing the second time.
-void restore();
-
-// The last restore before the process ends: afterwards no signal can take
-// the terminal again (a resume would set raw mode).
+// Gives back the terminal (colours, cursor shape and visibility, mode)
+// just before the process ends: afterwards no signal can take the terminal
+// again (a resume would set raw mode), while an ending signal still ends
+// the process. Waits at most about a second for a terminal whose output is
+// suspended.
 void end();
 
 // The program has drawn on the terminal: its colours and cursor are to be

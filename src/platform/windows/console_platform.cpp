@@ -15,7 +15,8 @@ bool isConsole(HANDLE handle) {
 }
 
 // The environment in code page 437, the program's own character set, so
-// that the NO87 text shows as it was set whatever the console's code page.
+// that the NO87 text shows as it was set whatever the console's code page,
+// control characters included.
 // Names in capitals: Windows does not tell "no87" from "NO87".
 std::vector<std::string> environmentInCodePage437() {
   std::vector<std::string> entries;
@@ -31,7 +32,7 @@ std::vector<std::string> environmentInCodePage437() {
       if (c == L'=' && !text.empty()) inName = false;
       if (inName && c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
       if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair: one '?' for both
-      std::optional<std::uint8_t> byte = codePage437ByteOf(static_cast<char32_t>(c));
+      std::optional<std::uint8_t> byte = codePage437ByteOfText(static_cast<char32_t>(c));
       text += byte && *byte != 0 ? static_cast<char>(*byte) : '?';
     }
     entries.push_back(std::move(text));
@@ -66,9 +67,10 @@ ConsolePlatform::ConsolePlatform()
     if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
   }
   if (screenHandle != nullptr) screen_.emplace(screenHandle);
-  if (inputIsConsole_ || screenHandle != nullptr) {
-    console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
-  }
+  // Always, even with neither handle the console: a Ctrl-C or Ctrl-Break
+  // sent to the process then ends it as an interrupt (130), not by the
+  // system's own handler.
+  console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {
@@ -90,11 +92,30 @@ bool ConsolePlatform::openScreen(Geometry& geometry) {
 
 void ConsolePlatform::presentFrame() {
   if (!screenShown_) return;
+  noteWindowEvents();
   if (bellPending_) {
     screen_->bell();
     bellPending_ = false;
   }
   if (!screen_->present(video_, cursor_)) consoleGone();
+}
+
+void ConsolePlatform::noteWindowEvents() {
+  if (!inputIsConsole_) return;
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  if (!PeekConsoleInputW(input_, records, 64, &count)) return;
+  DWORD beforeFirstKey = 0;
+  bool keySeen = false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (records[i].EventType == KEY_EVENT) keySeen = true;
+    if (!keySeen) ++beforeFirstKey;
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) screen_->invalidate();
+  }
+  // The events before the first key are taken (they say nothing more);
+  // the keys and what follows them stay for whoever reads keys, here or
+  // after the program.
+  if (beforeFirstKey > 0) ReadConsoleInputW(input_, records, beforeFirstKey, &count);
 }
 
 void ConsolePlatform::takeEvents() {
@@ -156,16 +177,17 @@ PcKey ConsolePlatform::readKey() {
 
 void ConsolePlatform::discardTypeAhead() {
   if (!inputIsConsole_) return;
-  FlushConsoleInputBuffer(input_);
-  console_session::takeBreakKey();
+  // Every event is read, so that a window changed meanwhile is still
+  // repainted; only the keys are dropped.
+  takeEvents();
   keys_.clear();
   keyPresses_ = 0;
 }
 
 void ConsolePlatform::waitForAnyKey() {
   if (!inputIsConsole_) return;
-  presentFrame();
   keyPresses_ = keys_.empty() ? 0 : 1;
+  presentFrame();
   for (;;) {
     takeEvents();
     if (keyPresses_ > 0) {
@@ -179,13 +201,16 @@ void ConsolePlatform::waitForAnyKey() {
 
 int ConsolePlatform::readInputByte() {
   presentFrame();  // the reader may wait for a person who should see the screen
+  // Meanwhile the screen is kept up to date in a window that may change.
+  if (screenShown_ && !inputIsConsole_) waitForPipeInput(input_, [this] { presentFrame(); });
   return readByteFrom(input_);
 }
 
 void ConsolePlatform::writeErrorLine(std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  writeAllTo(standardError_, text.data(), text.size());
+  // Kept until the end: written now, it would be painted over by the last
+  // frame and never seen.
+  errorLines_ += line;
+  errorLines_ += "\r\n";
 }
 
 void ConsolePlatform::pause(std::chrono::milliseconds duration) {
@@ -195,13 +220,23 @@ void ConsolePlatform::pause(std::chrono::milliseconds duration) {
 
 void ConsolePlatform::exitProcess(int code) {
   presentFrame();
-  output_.flush();
-  console_session::end(code);
+  endRun(code);
 }
 
-void ConsolePlatform::consoleGone() {
+void ConsolePlatform::consoleGone() { endRun(console_session::consoleEventExitCode); }
+
+void ConsolePlatform::endRun(int code) {
   output_.flush();
-  console_session::end(console_session::consoleEventExitCode);
+  console_session::restore();
+  if (!errorLines_.empty()) {
+    // On the console the lines start on a row of their own, below what the
+    // program left there.
+    if (screenShown_ && isConsole(standardError_) && cursor_.column > 1) {
+      errorLines_.insert(0, "\r\n");
+    }
+    writeAllTo(standardError_, errorLines_.data(), errorLines_.size());
+  }
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace zb::platform

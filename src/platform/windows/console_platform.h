@@ -46,6 +46,10 @@ class ConsolePlatform final : public Platform {
  private:
   // Shows what changed since the last time.
   void presentFrame();
+  // Notes a window size event waiting in the console's input before a
+  // frame that no key read comes before (a pause, the end, a read of
+  // standard input), without taking the keys.
+  void noteWindowEvents();
   // Takes every event the console has waiting: keys into keys_, key
   // presses counted, a changed window noted for a repaint.
   void takeEvents();
@@ -53,6 +57,9 @@ class ConsolePlatform final : public Platform {
   // came as a console event.
   void waitForEvent();
   [[noreturn]] void consoleGone();
+  // Gives back the console, then says the error lines (where the person can
+  // read them, after the last frame) and ends the process.
+  [[noreturn]] void endRun(int code);
 
   std::vector<std::string> environmentEntries_;
   std::vector<const char*> environment_;
@@ -69,6 +76,7 @@ class ConsolePlatform final : public Platform {
   CursorState cursor_;
   bool bellPending_ = false;
   OutputBuffer<HandleSink> output_;
+  std::string errorLines_;
 };
 
 }  // namespace zb::platform

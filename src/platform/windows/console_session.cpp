@@ -3,11 +3,14 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/windows/console_screen.h"
+
 namespace zb::platform::console_session {
 
 namespace {
 
 // Set before the handlers are installed; read by them on other threads.
+ConsoleApi* console = &systemConsole();
 HANDLE inputHandle = nullptr;
 HANDLE outputHandle = nullptr;
 DWORD savedInputMode = 0;
@@ -15,6 +18,7 @@ DWORD savedOutputMode = 0;
 CONSOLE_CURSOR_INFO savedCursor{};
 bool inputTaken = false;
 bool outputTaken = false;
+bool virtualTerminalOutput = false;
 // The restore runs once, whole: a second caller (the main thread ending
 // while a console event ends the process from its own thread) waits until
 // the first is done, so that neither ends the process half-way through it.
@@ -61,29 +65,47 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 }  // namespace
 
-void open(HANDLE input, HANDLE output) {
+void open(HANDLE input, HANDLE output, ConsoleApi& api) {
   {
     std::lock_guard<std::recursive_mutex> lock(restoreLock);
     restored = false;
   }
+  console = &api;
+  inputTaken = false;
+  outputTaken = false;
+  virtualTerminalOutput = false;
   if (breakSignal == nullptr) breakSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (input != nullptr && GetConsoleMode(input, &savedInputMode)) {
+  if (input != nullptr && console->getMode(input, savedInputMode)) {
     inputHandle = input;
     inputTaken = true;
     // Without ENABLE_PROCESSED_INPUT Ctrl-C is a key; without quick-edit a
     // mouse click does not freeze the program in a selection. The insert
     // mode of the console's own line editing is kept as it was.
-    DWORD mode =
-        ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
-    SetConsoleMode(inputHandle, mode);
+    //
+    // Both are told, and set, only together with ENABLE_EXTENDED_FLAGS. A
+    // mode found without that flag (the program before set its mode
+    // without it) hides them: a mode set with the flag would change them
+    // and the mode given back at the end could not return them. So they
+    // are left as they are, quick-edit included.
+    DWORD mode = ENABLE_WINDOW_INPUT;
+    if ((savedInputMode & ENABLE_EXTENDED_FLAGS) != 0) {
+      mode |= ENABLE_EXTENDED_FLAGS | (savedInputMode & ENABLE_INSERT_MODE);
+    }
+    console->setMode(inputHandle, mode);
   }
-  if (output != nullptr && GetConsoleMode(output, &savedOutputMode)) {
+  if (output != nullptr && console->getMode(output, savedOutputMode)) {
     outputHandle = output;
     outputTaken = true;
-    GetConsoleCursorInfo(outputHandle, &savedCursor);
+    console->getCursorInfo(outputHandle, savedCursor);
     // The bell is the control character 07h, which only processed output
-    // sounds instead of showing its glyph.
-    SetConsoleMode(outputHandle, savedOutputMode | ENABLE_PROCESSED_OUTPUT);
+    // sounds instead of showing its glyph. Virtual-terminal output, where
+    // the console has it, carries the cursor's shape to a terminal that
+    // draws the cursor itself.
+    const DWORD mode = savedOutputMode | ENABLE_PROCESSED_OUTPUT;
+    virtualTerminalOutput =
+        console->takesVirtualTerminalSequences() &&
+        console->setMode(outputHandle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (!virtualTerminalOutput) console->setMode(outputHandle, mode);
   }
   // A process started to ignore Ctrl-C would not hear it from a console
   // that sends it as an event rather than a key.
@@ -96,10 +118,15 @@ void restore() {
   std::lock_guard<std::recursive_mutex> lock(restoreLock);
   if (restored) return;
   if (outputTaken) {
-    if (savedCursor.dwSize != 0) SetConsoleCursorInfo(outputHandle, &savedCursor);
-    SetConsoleMode(outputHandle, savedOutputMode);
+    // The terminal's own cursor shape, before the console's height, which
+    // is the classic window's.
+    if (virtualTerminalOutput) {
+      console->writeText(outputHandle, cursorShapeSequenceOf(CursorShape::TerminalDefault));
+    }
+    if (savedCursor.dwSize != 0) console->setCursorInfo(outputHandle, savedCursor);
+    console->setMode(outputHandle, savedOutputMode);
   }
-  if (inputTaken) SetConsoleMode(inputHandle, savedInputMode);
+  if (inputTaken) console->setMode(inputHandle, savedInputMode);
   restored = true;
 }
 
@@ -111,11 +138,6 @@ std::optional<PcKey> takeBreakKey() {
   int pending = pendingBreak.exchange(0);
   if (pending == 0) return std::nullopt;
   return pending == 1 ? ctrlC : ctrlBreak;
-}
-
-void end(int code) {
-  restore();
-  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace zb::platform::console_session

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/windows/console_api.h"
 
 namespace zb::platform::console_session {
 
@@ -19,12 +20,15 @@ inline constexpr int consoleEventExitCode = 129;
 inline constexpr int interruptExitCode = 130;
 
 // Takes over the console: input (when the keys come from it: no line
-// input, no echo, Ctrl-C as a key, no quick-edit selection, window size
-// events on) and output (the bell sounds). Either handle may be null.
-// Installs the handler of console events.
-void open(HANDLE input, HANDLE output);
+// input, no echo, Ctrl-C as a key, window size events on, no quick-edit
+// selection where the console tells its state) and output (the bell
+// sounds, virtual-terminal sequences where the console has them). Either
+// handle may be null, both too. Installs the handler of console events in
+// every case.
+void open(HANDLE input, HANDLE output, ConsoleApi& console = systemConsole());
 
-// Gives back every mode and the cursor's size and visibility. Callable from
+// Gives back every mode, the cursor's size and visibility, and the
+// terminal's own cursor shape where it was sent one. Callable from
 // any thread; does nothing the second time.
 void restore();
 
@@ -35,8 +39,5 @@ HANDLE breakEvent();
 
 // The key of a Ctrl-C or Ctrl-Break that arrived as a console event.
 std::optional<PcKey> takeBreakKey();
-
-// Gives back the console and ends the process.
-[[noreturn]] void end(int code);
 
 }  // namespace zb::platform::console_session

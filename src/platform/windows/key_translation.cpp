@@ -108,7 +108,8 @@ std::optional<PcKey> characterKey(wchar_t character, std::uint8_t scanCode) {
   // the key, the second nothing.
   if (character >= 0xDC00 && character <= 0xDFFF) return std::nullopt;
   if (character >= 0xD800 && character <= 0xDBFF) return characterOutsideCodePage;
-  std::optional<std::uint8_t> byte = codePage437ByteOf(static_cast<char32_t>(character));
+  // Alt with the keypad's 1 to 31 types a control character.
+  std::optional<std::uint8_t> byte = codePage437ByteOfText(static_cast<char32_t>(character));
   if (!byte || *byte == 0) return characterOutsideCodePage;
   return PcKey{*byte, scanCode};
 }

@@ -11,6 +11,20 @@ int readByteFrom(HANDLE handle) {
   return byte;
 }
 
+void waitForPipeInput(HANDLE handle, const std::function<void()>& meanwhile) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return;
+  // An anonymous pipe cannot be waited on: it is looked into, about twenty
+  // times a second, for as long as it is empty.
+  constexpr DWORD lookInterval = 50;  // milliseconds
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0) return;
+    Sleep(lookInterval);
+    meanwhile();
+  }
+}
+
 bool writeAllTo(HANDLE handle, const void* data, std::size_t length) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -17,6 +18,11 @@ namespace zb::platform {
 // gone is at its end). One byte per read, so that whatever follows the
 // program's last line stays for the next reader of the same input.
 int readByteFrom(HANDLE handle);
+
+// Returns once the pipe has a byte or is at its end, calling `meanwhile`
+// every so often while it is empty; at once for a handle that is no pipe
+// (a file has its bytes or its end) or a pipe that cannot tell.
+void waitForPipeInput(HANDLE handle, const std::function<void()>& meanwhile);
 
 // Writes all of it; false with GetLastError() on failure.
 bool writeAllTo(HANDLE handle, const void* data, std::size_t length);

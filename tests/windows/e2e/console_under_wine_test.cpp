@@ -1,7 +1,10 @@
 // zeitbogen.exe in a console: Wine's console host on a pseudo-terminal,
 // read through libvterm. Keys are sent as xterm sends them; Wine turns them
 // into key events with scan codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -226,6 +229,55 @@ TEST(ConsoleInputWithOutputToAFile, SameAsTheLinuxProgram) {
   EXPECT_EQ(windows.output, linux.output);
   EXPECT_NE(linux.output.find("Grad .......... 37"), std::string::npos) << linux.output;
   EXPECT_EQ(windows.screen, linux.screen);
+}
+
+// A failed write to standard output is said after the last frame and
+// after the console is given back, so that it stays on the screen (as on
+// Linux), not painted over by the screen's end.
+TEST(ConsoleInputWithOutputToAFile, AFailedWriteStaysReadableOnTheConsole) {
+  requireWindowsBuild();
+  SessionOptions options = wineConsole();
+  options.stdoutFile = "/dev/full";
+  EmulatedTerminal session(options);
+  EXPECT_EQ(session.waitForExit(std::chrono::seconds(20)), 1);
+  EXPECT_NE(session.screenDump().find("zeitbogen: write error: No space left on device"),
+            std::string::npos)
+      << session.screenDump();
+}
+
+// Standard input a pipe that another program fills line by line, the
+// screen in the console: each line shows as it comes, while the program
+// watches the window between them.
+TEST(PipedInputWithTheScreenInTheConsole, EachLineShowsAsItComes) {
+  requireWindowsBuild();
+  char directory[] = "/tmp/zeitbogen-wine-pipe-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string pipePath = std::string(directory) + "/input";
+  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+  // Read and write: the open does not wait for a reader, and the pipe
+  // stays open between the lines.
+  const int writer = ::open(pipePath.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  SessionOptions options = wineConsole();
+  options.stdinFile = pipePath;
+  EmulatedTerminal session(options);
+  auto line = [&](std::string_view text) {
+    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  EXPECT_TRUE(session.waitForText(9, hoursPrompt, 1)) << session.screenDump();
+  line("2\r\n");
+  EXPECT_TRUE(session.waitForText(10, minutesPrompt, 1)) << session.screenDump();
+  EXPECT_EQ(session.text(9, 27, 2), "2 ");
+  line("30\r\n");
+  EXPECT_TRUE(session.waitForText(11, secondsPrompt, 1)) << session.screenDump();
+  line("20\r\n");
+  EXPECT_TRUE(session.waitForText(21, closingPrompt, 1)) << session.screenDump();
+  EXPECT_EQ(session.text(16, 1, 30), "          Grad .......... 37  ");
+  line("\r\n");
+  EXPECT_EQ(session.waitForExit(), 0);
+  ::close(writer);
+  unlink(pipePath.c_str());
+  rmdir(directory);
 }
 
 // zb_console_check sets the modes of a command prompt, runs zeitbogen.exe

@@ -1,10 +1,20 @@
 // With standard input and output redirected, zeitbogen.exe under Wine
 // writes exactly the bytes the Linux program writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 #include "wine_console.h"
 
@@ -41,6 +51,7 @@ const Case cases[] = {
      "3\n"},
     {0, "\n\n\n\n", {"NO87=   no coprocessor here"}},
     {0, "\n\n\n\n", {"NO87=   ", "NO87X=y"}},
+    {0, "\n\n\n\n", {"NO87=a\tb\x01" "c\x1f" "d\x7f" "e"}},  // control characters as they stand
     {1, "2\n30\n20\n\n", {}, StandardOutput::Full},
     {1, "2\n30\n20\n\n", {}, StandardOutput::Closed},
     {1, "2\n30\n20\n\n", {}, StandardOutput::BrokenPipe},
@@ -76,6 +87,68 @@ TEST(RedirectedUnderWine, No87NameInAnyCase) {
         runRedirected("\n\n\n\n", {entry}, StandardOutput::File, {}, underWine());
     EXPECT_TRUE(run.output.starts_with("no coprocessor\r\n")) << entry << "\n" << run.output;
   }
+}
+
+std::string fileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The exit code of a program (128 + the signal that ended it) reading a
+// pipe that stays open, with standard output and error files and no
+// terminal at all: Ctrl-C from outside comes while it waits in the second
+// prompt. None when it does not end.
+std::optional<int> interruptedWhileReadingAPipe(const std::vector<std::string>& command) {
+  char outputPath[] = "/tmp/zeitbogen-interrupted-XXXXXX";
+  ::close(mkstemp(outputPath));
+  int input[2];
+  if (pipe(input) != 0) return std::nullopt;
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    dup2(input[0], STDIN_FILENO);
+    ::close(input[0]);
+    ::close(input[1]);
+    dup2(::open(outputPath, O_WRONLY | O_TRUNC), STDOUT_FILENO);
+    dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(input[0]);
+  EXPECT_EQ(::write(input[1], "2\r\n", 3), 3);
+  auto waitFor = [](const std::function<bool()>& condition, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  };
+  EXPECT_TRUE(waitFor(
+      [&] { return fileText(outputPath).find(minutesPrompt) != std::string::npos; },
+      std::chrono::seconds(30)))
+      << fileText(outputPath);
+  kill(child, SIGINT);
+  int status = 0;
+  const bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
+                             std::chrono::seconds(10));
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ::close(input[1]);
+  unlink(outputPath);
+  if (!ended) return std::nullopt;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+TEST(RedirectedUnderWine, InterruptWhileReadingAPipeEndsWith130AsOnLinux) {
+  requireWindowsBuild();
+  EXPECT_EQ(interruptedWhileReadingAPipe({programPath()}), 130);
+  EXPECT_EQ(interruptedWhileReadingAPipe(underWine()), 130);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // elsewhere, unless ZEITBOGEN_REQUIRE_CONSOLE is set.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/windows/console_platform.h"
 #include "platform/windows/console_screen.h"
@@ -96,6 +98,34 @@ TEST_F(InConsole, ScreenFollowsAWindowScrolledDownTheBuffer) {
   EXPECT_EQ(info.dwCursorPosition.Y, 31);
   EXPECT_EQ(info.dwCursorPosition.X, before.srWindow.Left + 2);
   SetConsoleScreenBufferSize(output, before.dwSize);
+}
+
+TEST_F(InConsole, ScreenFollowsAWindowThatShrankBetweenFrames) {
+  // The window low in a taller buffer, then the buffer shrinks back and
+  // the window with it, between two frames and without an event read.
+  const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
+  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+  const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+  if (!SetConsoleScreenBufferSize(output, taller)) {
+    GTEST_SKIP() << "this console's buffer cannot grow";
+  }
+  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
+                         static_cast<SHORT>(30 + height - 1)};
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  ConsoleScreen screen(output);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  video.at(1, 1) = {'S', 0x0E};
+  ASSERT_TRUE(screen.present(video, CursorState{20, 3, true, CursorShape::Underline}));
+  ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'S');
+
+  ASSERT_TRUE(SetConsoleScreenBufferSize(output, before.dwSize));
+  ASSERT_LT(bufferInfo().srWindow.Top, 30) << "the window moved up with the buffer";
+  EXPECT_TRUE(screen.present(video, CursorState{21, 3, true, CursorShape::Underline}))
+      << "a window that changed is no lost console";
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'S');
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  EXPECT_EQ(info.dwCursorPosition.Y - info.srWindow.Top + 1, 21);
 }
 
 TEST_F(InConsole, OnlyChangedCellsAreWritten) {
@@ -230,6 +260,101 @@ TEST_F(InConsole, PlatformTakesKeysAndRepaintsAfterAWindowSizeEvent) {
   platform.discardTypeAhead();
   EXPECT_FALSE(platform.keyWaiting());
   console_session::restore();
+}
+
+INPUT_RECORD windowSizeEvent(COORD size) {
+  INPUT_RECORD record{};
+  record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  record.Event.WindowBufferSizeEvent.dwSize = size;
+  return record;
+}
+
+// A window size event waiting in the console's input is seen by every
+// frame, also those that read no keys: a pause, and the frame before a
+// wait for any key, whose type-ahead is dropped but not the window's
+// events. The keys themselves stay for the next reader.
+TEST_F(InConsole, AWindowSizeEventIsSeenByPausesAndOutlivesTheDroppedTypeAhead) {
+  ConsolePlatform platform;
+  Geometry geometry;
+  ASSERT_TRUE(platform.openScreen(geometry));
+  platform.video().at(1, 1) = {'K', 0x0E};
+  platform.pause(std::chrono::milliseconds(0));
+  ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'K');
+  auto scribble = [&] {
+    const SMALL_RECT window = bufferInfo().srWindow;
+    DWORD written;
+    WriteConsoleOutputCharacterW(output, L"Q", 1, COORD{window.Left, window.Top}, &written);
+  };
+  DWORD written;
+
+  scribble();
+  const INPUT_RECORD beforeAPause[] = {windowSizeEvent(bufferInfo().dwSize),
+                                       keyEvent(true, 'A', 0x1E, L'a')};
+  ASSERT_TRUE(WriteConsoleInputW(input, beforeAPause, 2, &written));
+  platform.pause(std::chrono::milliseconds(0));
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'K') << "a pause repaints";
+  ASSERT_TRUE(platform.keyWaiting()) << "the key typed before the pause stays";
+  EXPECT_EQ(platform.readKey(), (PcKey{'a', 0x1E}));
+  platform.pause(std::chrono::milliseconds(0));  // every frame done before the next part
+
+  scribble();
+  const INPUT_RECORD typedAhead[] = {keyEvent(true, 'B', 0x30, L'b'),
+                                     windowSizeEvent(bufferInfo().dwSize)};
+  ASSERT_TRUE(WriteConsoleInputW(input, typedAhead, 2, &written));
+  platform.discardTypeAhead();
+  EXPECT_FALSE(platform.keyWaiting());
+  const INPUT_RECORD anyKey[] = {keyEvent(true, 'C', 0x2E, L'c')};
+  ASSERT_TRUE(WriteConsoleInputW(input, anyKey, 1, &written));
+  platform.waitForAnyKey();
+  EXPECT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'K') << "the wait for any key repaints";
+  console_session::restore();
+}
+
+// Standard input a pipe with nothing in it yet, the screen in the console:
+// a window moved meanwhile is painted where it is now, before the byte
+// comes.
+TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsTheWindow) {
+  const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
+  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+  const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+  if (!SetConsoleScreenBufferSize(output, taller)) {
+    GTEST_SKIP() << "this console's buffer cannot grow";
+  }
+  HANDLE pipeRead = nullptr;
+  HANDLE pipeWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
+  SetStdHandle(STD_INPUT_HANDLE, pipeRead);
+  {
+    ConsolePlatform platform;
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    Geometry geometry;
+    ASSERT_TRUE(platform.openScreen(geometry));
+    platform.video().at(1, 1) = {'P', 0x0E};
+    platform.pause(std::chrono::milliseconds(0));
+    ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'P');
+
+    bool followed = false;
+    std::thread person([&] {
+      const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
+                             static_cast<SHORT>(30 + height - 1)};
+      SetConsoleWindowInfo(output, TRUE, &lower);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!followed && std::chrono::steady_clock::now() < end) {
+        followed = bufferInfo().srWindow.Top == 30 && consoleCell(1, 1).Char.UnicodeChar == L'P';
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      DWORD written;
+      WriteFile(pipeWrite, "7", 1, &written, nullptr);
+    });
+    EXPECT_EQ(platform.readInputByte(), '7');
+    person.join();
+    EXPECT_TRUE(followed) << "painted in the moved window before the byte came";
+    console_session::restore();
+  }
+  CloseHandle(pipeWrite);
+  CloseHandle(pipeRead);
+  SetConsoleScreenBufferSize(output, before.dwSize);
+  SetConsoleWindowInfo(output, TRUE, &before.srWindow);
 }
 
 }  // namespace

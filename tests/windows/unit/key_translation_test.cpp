@@ -129,6 +129,9 @@ const Case cases[] = {
     {"keypad minus", VK_SUBTRACT, 0x4A, L'-', 0, typed('-', 0x4A)},
     {"a character code from Alt and the keypad", VK_MENU, 0x38, L'\u00C4', 0, typed(0x8E, 0x00),
      false},
+    {"a control character from Alt and the keypad", VK_MENU, 0x38, L'\x01', 0, typed(0x01, 0x00),
+     false},
+    {"Alt and the keypad's 31", VK_MENU, 0x38, L'\x1F', 0, typed(0x1F, 0x00), false},
 
     // No key at all.
     {"a key let go", 'A', 0x1E, L'a', 0, none, false},
