@@ -14,9 +14,10 @@
 #   make test-web  its tests: the unit tests under Node, the same results
 #               as the native build, the page in headless Chromium
 #   make release  the program as one fully static file
+#   make fuzz-run  each fuzz target for a minute (make fuzz builds them)
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
 
-.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz deb clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz fuzz-run deb clean
 
 run: build-program
 	./build/program/zeitbogen
@@ -102,6 +103,20 @@ bench: build
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
+
+# Each fuzz target for a minute, from its committed corpus (CI); a finding
+# ends it with the input that caused it.
+FUZZ_SECONDS ?= 60
+fuzz-run: fuzz
+	@set -e; for target in keyboard_fuzz number_line_fuzz; do \
+	  work=$$(mktemp -d); \
+	  seeds=tests/fuzz/$${target%_fuzz}_corpus; [ -d "$$seeds" ] || seeds=; \
+	  ./build/fuzz/tests/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=2048 \
+	    -dict=tests/fuzz/$$target.dict -artifact_prefix=$$work/ -print_final_stats=1 \
+	    $$work $$seeds 2>$$work/log || { tail -40 $$work/log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units" $$work/log | sed "s/^/$$target: /"; \
+	  rm -rf $$work; \
+	done
 
 # dpkg-buildpackage leaves its results beside the source tree: they are
 # brought here, where `sudo apt install ./zeitbogen_*.deb` finds them.

@@ -1,12 +1,10 @@
 // The keyboard's decoding of a paste: bytes per second through the whole
-// decoder (sequence filter, libtermkey, PC keys), and through the sequence
-// filter alone, which is what guarding libtermkey costs.
+// decoder, from the terminal's bytes to PC keys.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/posix/key_decoder.h"
-#include "platform/posix/sequence_filter.h"
 
 namespace {
 
@@ -35,19 +33,6 @@ void BM_DecodePaste(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodePaste);
-
-void BM_FilterPaste(benchmark::State& state) {
-  const std::string bytes = paste();
-  zb::platform::SequenceFilter filter;
-  std::string passed;
-  for (auto _ : state) {
-    passed.clear();
-    filter.push(bytes, passed);
-    benchmark::DoNotOptimize(passed.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(BM_FilterPaste);
 
 }  // namespace
 

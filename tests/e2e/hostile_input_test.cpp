@@ -81,14 +81,45 @@ void expectHarmless(const std::vector<HostileCase>& cases) {
   }
 }
 
-// The decoder reads out of bounds on each of these; the first one ended the
-// program with SIGSEGV and the terminal raw.
+// Sequences that a decoder easily reads out of bounds; one like the first
+// once ended the program with SIGSEGV and the terminal raw.
 TEST(HostileInput, ShortSequencesThatTheDecoderMisreads) {
   expectHarmless({
       {"CSI with an intermediate byte and a cursor-key final", "\x1b[ A"},
       {"CSI with 17 parameters and a final that is no key", "\x1b[" + repeated("1;", 16) + "1y"},
       {"CSI u without its key number", "\x1b[;2u"},
   });
+}
+
+// A program that ended without switching it off can leave the kitty
+// keyboard protocol on, with every key as an escape code and Num Lock in
+// every one: the whole dialogue still answers, Ctrl-C still breaks.
+TEST(HostileInput, EveryKeyAsAKittyEscapeCodeWithNumLock) {
+  auto kitty = [](std::string_view keys) {
+    std::string codes;
+    for (char c : keys) codes += "\x1b[" + std::to_string(int{static_cast<unsigned char>(c)}) + ";129u";
+    return codes;
+  };
+  EmulatedTerminal session;
+  ASSERT_TRUE(session.waitForText(hoursRow, hoursPrompt)) << session.screenDump();
+  session.send(kitty("12"));
+  ASSERT_TRUE(session.waitForText(hoursRow, "12", fieldColumn)) << session.screenDump();
+  session.send(kitty("\x1b"));  // Esc
+  ASSERT_TRUE(session.waitUntil([&] { return fieldIsBlank(session); })) << session.screenDump();
+  session.send(kitty("2\r"));
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  session.send(kitty("30\r20\r"));
+  ASSERT_TRUE(session.waitForText(21, closingPrompt)) << session.screenDump();
+  EXPECT_EQ(session.rowText(16).substr(0, 28), "          Grad .......... 37");
+  session.send(kitty("\r"));
+  EXPECT_EQ(session.waitForExit(), 0);
+
+  EmulatedTerminal broken;
+  ASSERT_TRUE(broken.waitForText(hoursRow, hoursPrompt)) << broken.screenDump();
+  broken.send("\x1b[99;133u");  // Ctrl-C
+  ASSERT_TRUE(broken.waitForText(hoursRow, "*Break*", fieldColumn)) << broken.screenDump();
+  ASSERT_TRUE(broken.waitForText(10, "Hit any key to return to system")) << broken.screenDump();
+  EXPECT_EQ(pressUntilExit(broken, kitty("x")), 130);
 }
 
 TEST(HostileInput, LongUnterminatedSequencesLeaveTheKeysWorking) {

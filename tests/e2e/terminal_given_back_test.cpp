@@ -231,18 +231,6 @@ TEST(TerminalGivenBack, AFailedWriteToStandardOutputStaysReadableOnTheTerminal) 
   }
 }
 
-TEST(TerminalGivenBack, AStartThatFailsLeavesTheTerminalAsItWas) {
-  // The key decoder cannot be built, as when memory runs out.
-  SessionOptions options;
-  options.extraEnvironment = {std::string("LD_PRELOAD=") + ZEITBOGEN_FAILING_DECODER,
-                              "ASAN_OPTIONS=verify_asan_link_order=0"};
-  EmulatedTerminal session(options);
-  EXPECT_EQ(session.waitForExit(), 1);
-  EXPECT_TRUE(session.waitForText(2, "Error during run-time initialization")) << session.screenDump();
-  EXPECT_EQ(session.received().find('\x1b'), std::string::npos) << "nothing drawn";
-  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
-}
-
 TEST(Redirected, NonBlockingInputArrivingLateReadsAsAnyOther) {
   const RedirectedRun expected = runRedirected("2\n30\n20\n\n");
   const RedirectedRun late = runWithLateNonBlockingInput({"2", "\n3", "0\n2", "0\n", "\n"});

@@ -57,7 +57,11 @@ void takeKeys(zb::platform::KeyDecoder& decoder, bool force, bool anyKey) {
   }
 }
 
-constexpr const char* terms[] = {"xterm-256color", "xterm", "rxvt", "linux", nullptr};
+// The common ones, and entries with key strings of their own (F1 as ESC [ M,
+// Shift-Tab as ESC O, keys that begin as Alt-p or Ctrl-A would).
+constexpr const char* terms[] = {"xterm-256color", "xterm",  "rxvt", "linux",  nullptr,
+                                 "scoansi",        "att4426", "hp2392", "p8gl"};
+constexpr std::size_t termCount = sizeof terms / sizeof terms[0];
 
 }  // namespace
 
@@ -71,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static zb::platform::KeyDecoder decoders[] = {
       zb::platform::KeyDecoder(terms[0]), zb::platform::KeyDecoder(terms[1]),
       zb::platform::KeyDecoder(terms[2]), zb::platform::KeyDecoder(terms[3]),
-      zb::platform::KeyDecoder(terms[4])};
-  zb::platform::KeyDecoder& decoder = decoders[data[0] % 5];
+      zb::platform::KeyDecoder(terms[4]), zb::platform::KeyDecoder(terms[5]),
+      zb::platform::KeyDecoder(terms[6]), zb::platform::KeyDecoder(terms[7]),
+      zb::platform::KeyDecoder(terms[8])};
+  static_assert(sizeof decoders / sizeof decoders[0] == termCount);
+  zb::platform::KeyDecoder& decoder = decoders[data[0] % termCount];
   decoder.discard();
   const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
 

@@ -1,5 +1,6 @@
 #include "platform/posix/keyboard.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "console/key_meaning.h"
+#include "platform/posix/terminfo_keys.h"
 
 namespace zb::console {
 
@@ -113,7 +115,7 @@ void expectKeys(const char* term, const std::vector<KeyCase>& cases) {
 
 const KeyMeaning noMeaning = withoutMeaning();
 
-TEST(Keyboard, XtermKeys) {
+TEST(Keyboard, KeysOfXterm) {
   const std::vector<KeyCase> cases{
       {"printable characters",
        "a Z~",
@@ -303,6 +305,9 @@ TEST(Keyboard, SequencesThatAreNoKeysAreDroppedWhole) {
       {"a string with control bytes in it", "\033]0;a\rb\tc\x03\a", {}},
       {"8-bit strings", "\x9d" "0;title\x9c\x90" "data\x9c", {}},
       {"sequences cancelled by CAN and SUB", "\033[1;\x18\033]abc\x1a\033[\x1a\033O\x18", {}},
+      {"strings ended by CAN and SUB, with the keys right after them",
+       "\033]0;x\x18\033P1\x1a",
+       {}},
       {"an over-long CSI", "\033[" + repeated("1;", 3000) + "A", {}},
       {"an over-long SS3", "\033O" + repeated("5", 3000) + "A", {}},
   };
@@ -313,6 +318,157 @@ TEST(Keyboard, SequencesThatAreNoKeysAreDroppedWhole) {
       expected.push_back(character('2'));
       expected.push_back(editCode(0x0D));
       EXPECT_EQ(decoded(term, c.bytes + "2\r"), expected);
+    }
+  }
+}
+
+const KeyMeaning left = editCode(0x1D), eraseLine = editCode(0x15), enter = editCode(0x0D);
+
+TEST(Keyboard, TheKittyProtocolIgnoresTheLockKeysAndTypesOnPressAndRepeat) {
+  expectKeys("xterm-256color",
+             {
+                 {"Esc with Num Lock", "12\033[27;129u", {character('1'), character('2'), eraseLine}},
+                 {"Left with Num Lock, then a digit",
+                  "\033[1;129D\033[1;129D9",
+                  {left, left, character('9')}},
+                 {"Ctrl-C with Num Lock breaks", "\033[99;133u", {editCode(0x03)}},
+                 {"Shift-a with Caps Lock", "\033[97;66u", {character('A')}},
+                 {"a press, a repeat, a release",
+                  "\033[50;1:1u\033[50;1:2u\033[50;1:3u",
+                  {character('2'), character('2')}},
+                 {"a release of Left types nothing", "\033[1;1:3D\033[3;1:3~", {}},
+                 {"all keys as escape codes: Enter, Tab, Backspace, Esc",
+                  "\033[13u\033[9u\033[127u\033[27u",
+                  {enter, editCode(0x09), editCode(0x08), eraseLine}},
+                 {"a typed text with its shifted key", "\033[97:65;2u\033[49:33;2;33u",
+                  {character('A'), character('!')}},
+                 {"Shift, Ctrl and Num Lock pressed alone", "\033[57441u\033[57442;5u\033[57360;129u", {}},
+                 {"the keypad's digits and Enter", "\033[57400u\033[57414u", {character('1'), enter}},
+                 {"Super-a is no PC key", "\033[97;9u", {}},
+             });
+}
+
+TEST(Keyboard, EveryTerminalFormOfAKeyGivesTheSameKey) {
+  expectKeys("xterm-256color",
+             {
+                 {"Shift-Up as xterm and as rxvt send it", "\033[1;2A\033[a", {editCode(0x1E), editCode(0x1E)}},
+                 {"rxvt's Shift-Del, -Ins, -Home, -End, with the key after each",
+                  "\033[3$x\033[2$y\033[7$\033[8$z",
+                  {editCode(0x7F), character('x'), editCode(0x12), character('y'), editCode(0x0B),
+                   editCode(0x0E), character('z')}},
+                 {"modified F1-F4 with the modifier in SS3 (gnome, konsole)",
+                  "\033O1;2P\033O5Q\033O1;3R\033O2S",
+                  {noMeaning, noMeaning, noMeaning, noMeaning}},
+                 {"xterm's modified F3", "\033[1;2R\033[1;5R", {noMeaning, noMeaning}},
+                 {"Ctrl-2 from NUL and from CSI u", std::string("\0\033[50;5u", 8), {noMeaning, noMeaning}},
+             });
+}
+
+TEST(Keyboard, ReportsAreNeverKeysAtAnyWait) {
+  for (const char* report :
+       {"\033[M \xc2\x84%", "\033[5;2R", "\033[24;80R", "\033[I", "\033[O", "\033[?62;22c",
+        "\033[>1;2c", "\033[8;25;80t", "\033[0n", "\033[?1;2$y", "\033[200~", "\033[<0;3;4M"}) {
+    SCOPED_TRACE(report);
+    for (bool waitBetween : {false, true}) {
+      KeyDecoder decoder("xterm-256color");
+      decoder.push(report);
+      EXPECT_FALSE(decoder.nextAnyKey(false));
+      if (waitBetween) {
+        EXPECT_FALSE(decoder.nextAnyKey(true));
+      }
+      decoder.push("2");
+      EXPECT_TRUE(decoder.nextAnyKey(false));
+      EXPECT_FALSE(decoder.nextAnyKey(true));
+      EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+    }
+  }
+  EXPECT_EQ(decoded("xterm-256color", "\033[M \xc2\x84%2"), std::vector{character('2')});
+}
+
+TEST(Keyboard, ADroppedSequenceBreaksOffAnUnfinishedCharacter) {
+  // The character's bytes around the sequence are no character: "12", not "1Ä2".
+  for (const char* between : {"\033[ A", "\033]0;title\a", "\033[1;5D"}) {
+    SCOPED_TRACE(between);
+    std::vector<KeyMeaning> keys = decoded("xterm-256color", std::string("1\xC3") + between + "\x84" "2");
+    std::vector<KeyMeaning> characters;
+    for (const KeyMeaning& key : keys) {
+      if (key.kind == KeyMeaning::Kind::Character) characters.push_back(key);
+    }
+    EXPECT_EQ(characters, (std::vector{character('1'), character('2')}));
+  }
+}
+
+// Entries whose key strings the common forms read otherwise: F1 as ESC [ M
+// (also an old mouse report's start), a key string that is the start of
+// another (Shift-Tab ESC O, F1 ESC O P), strings that begin as Alt-p or
+// Ctrl-A would.
+TEST(Keyboard, TheTerminfoEntrysOwnKeyStrings) {
+  const KeyMeaning f1 = functionKey(1), f2 = functionKey(2);
+  const std::vector<std::pair<const char*, KeyCase>> cases{
+      {"scoansi", {"F1 as ESC [ M, and the keys after it", "\033[M1234", {f1, character('1'), character('2'), character('3'), character('4')}}},
+      {"cons25", {"F2 as ESC [ N", "\033[N5", {f2, character('5')}}},
+      {"putty-sco", {"F1, then an arrow", "\033[M\033[A", {f1, editCode(0x1E)}}},
+      {"att4426", {"Shift-Tab as ESC O, then a digit", "\033O2", {noMeaning, character('2')}}},
+      {"att4426", {"Shift-Tab as ESC O, alone", "\033O", {noMeaning}}},
+      {"att4426", {"F1 as ESC O P", "\033OP\033OQ", {f1, f2}}},
+      {"hp2392", {"F1 as ESC p CR", "\033p\r\033q\r", {f1, f2}}},
+      {"p8gl", {"F1 as Ctrl-A @ CR", "\x01@\r" "3", {f1, character('3')}}},
+      {"p8gl", {"Ctrl-A and @ typed", "\x01@", {character(0x01), character('@')}}},
+      {"linux", {"Shift-Tab as ESC Tab", "\033\t", {noMeaning}}},
+      {"rxvt", {"Shift-F11 as rxvt sends it", "\033[23$\033[24$", {noMeaning, noMeaning}}},
+  };
+  for (const auto& [term, c] : cases) {
+    SCOPED_TRACE(std::string(c.what) + " with TERM=" + term);
+    if (terminfoKeys(term).empty()) FAIL() << "no terminfo entry " << term << " (ncurses-term)";
+    EXPECT_EQ(decoded(term, c.bytes), c.expected);
+  }
+}
+
+// The names of every terminfo entry installed.
+std::vector<std::string> installedEntries() {
+  std::vector<std::string> names;
+  for (const char* root : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
+    DIR* top = ::opendir(root);
+    if (top == nullptr) continue;
+    while (dirent* letter = ::readdir(top)) {
+      if (letter->d_name[0] == '.') continue;
+      const std::string folder = std::string(root) + "/" + letter->d_name;
+      DIR* inner = ::opendir(folder.c_str());
+      if (inner == nullptr) continue;
+      while (dirent* entry = ::readdir(inner)) {
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+      }
+      ::closedir(inner);
+    }
+    ::closedir(top);
+  }
+  return names;
+}
+
+// Every entry: the decoder is built, each key string of it alone is one
+// key (the entry's own, for the named keys and F1-F12) once the wait is
+// over, and the keys after it are read as themselves.
+TEST(Keyboard, EveryTerminfoEntryStartsAndReadsItsKeys) {
+  const std::vector<std::string> entries = installedEntries();
+  ASSERT_GT(entries.size(), 1000u) << "ncurses-term is not installed";
+  for (const std::string& term : entries) {
+    SCOPED_TRACE("TERM=" + term);
+    KeyDecoder decoder(term.c_str());
+    for (const TerminfoKey& key : terminfoKeys(term.c_str())) {
+      SCOPED_TRACE(::testing::PrintToString(key.bytes));
+      decoder.push(key.bytes);
+      if (key.certain && key.key.kind == TerminalKey::Kind::Key) {
+        std::optional<PcKey> got = decoder.nextKey(false);
+        if (!got) got = decoder.nextKey(true);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->characterByte, key.key.key.characterByte);
+        EXPECT_EQ(got->scanCode, key.key.key.scanCode);
+      } else {
+        EXPECT_TRUE(decoder.nextAnyKey(false) || decoder.nextAnyKey(true));
+      }
+      decoder.push("2");
+      EXPECT_EQ(meaningOf(decoder.nextKey(false)), character('2'));
+      ASSERT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
     }
   }
 }

@@ -1,379 +1,506 @@
 #include "platform/posix/key_decoder.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdint>
-#include <deque>
-#include <stdexcept>
-#include <string_view>
 #include <utility>
-
-#include "platform/pc_keyboard.h"
 
 namespace zb::platform {
 
 namespace {
 
-constexpr int shiftKey = TERMKEY_KEYMOD_SHIFT;
-constexpr int altKey = TERMKEY_KEYMOD_ALT;
-constexpr int ctrlKey = TERMKEY_KEYMOD_CTRL;
+constexpr std::uint8_t bel = 0x07, can = 0x18, sub = 0x1A, esc = 0x1B;
+constexpr std::uint8_t c1Ss3 = 0x8F, c1Csi = 0x9B, c1St = 0x9C;
 
-struct SymbolRow {
-  TermKeySym symbol;
-  NamedKey key;
-};
-
-// The named keys as PC keys. A Backspace key sends 7Fh, which libtermkey
-// calls Backspace or DEL (by the terminfo entry), or 08h, which comes as
-// Ctrl-H. VT220's Find and Select sit where the PC has Home and End.
-// Without a terminfo entry the keypad's Enter is a key of its own.
-constexpr std::array<SymbolRow, 19> symbolTable{{
-    {TERMKEY_SYM_BACKSPACE, NamedKey::Backspace}, {TERMKEY_SYM_DEL, NamedKey::Backspace},
-    {TERMKEY_SYM_TAB, NamedKey::Tab},             {TERMKEY_SYM_ENTER, NamedKey::Enter},
-    {TERMKEY_SYM_KPENTER, NamedKey::KeypadEnter}, {TERMKEY_SYM_ESCAPE, NamedKey::Escape},
-    {TERMKEY_SYM_SPACE, NamedKey::Space},         {TERMKEY_SYM_UP, NamedKey::Up},
-    {TERMKEY_SYM_DOWN, NamedKey::Down},           {TERMKEY_SYM_LEFT, NamedKey::Left},
-    {TERMKEY_SYM_RIGHT, NamedKey::Right},         {TERMKEY_SYM_HOME, NamedKey::Home},
-    {TERMKEY_SYM_FIND, NamedKey::Home},           {TERMKEY_SYM_END, NamedKey::End},
-    {TERMKEY_SYM_SELECT, NamedKey::End},          {TERMKEY_SYM_INSERT, NamedKey::Insert},
-    {TERMKEY_SYM_DELETE, NamedKey::Delete},       {TERMKEY_SYM_PAGEUP, NamedKey::PageUp},
-    {TERMKEY_SYM_PAGEDOWN, NamedKey::PageDown},
-}};
-
-// xterm's terminfo names F1-F12 with modifiers F13 and up, twelve for each
-// set of modifiers, in this order.
-constexpr std::array<int, 5> xtermFunctionKeySets{shiftKey, ctrlKey, ctrlKey | shiftKey, altKey,
-                                                  altKey | shiftKey};
-
-Modifiers modifiersOf(int termKeyModifiers) {
-  return static_cast<Modifiers>(((termKeyModifiers & shiftKey) ? modifier::shift : 0) |
-                                ((termKeyModifiers & altKey) ? modifier::alt : 0) |
-                                ((termKeyModifiers & ctrlKey) ? modifier::ctrl : 0));
+// ESC's introducers of the strings OSC, DCS, SOS, PM and APC.
+bool introducesString(std::uint8_t byte) {
+  return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
+// Their 8-bit forms.
+bool isC1StringIntroducer(std::uint8_t byte) {
+  return byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E || byte == 0x9F;
 }
 
-std::optional<PcKey> pcKeyOfTerminalCharacter(long codePoint, int modifiers) {
-  if (codePoint < 0 || codePoint > 0x10FFFF) return characterOutsideCodePage;
-  // libtermkey calls NUL Ctrl-space: the terminal sends it for Ctrl-2 and
-  // Ctrl-@ too.
-  if (codePoint == ' ' && modifiers == ctrlKey) return scanKey(scan::ctrl2);
-  return pcKeyOfCharacter(static_cast<char32_t>(codePoint), modifiersOf(modifiers));
-}
+bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool isFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool isContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-std::optional<PcKey> pcKeyOfSymbol(TermKeySym symbol, int modifiers) {
-  for (const SymbolRow& row : symbolTable) {
-    if (row.symbol == symbol) return pcKeyOf(row.key, modifiersOf(modifiers));
-  }
-  return std::nullopt;
-}
-
-std::optional<PcKey> pcKeyOfFunctionKey(int number, int modifiers) {
-  if (number > 12) {
-    const auto set = static_cast<std::size_t>((number - 13) / 12);
-    if (set >= xtermFunctionKeySets.size()) return std::nullopt;
-    modifiers |= xtermFunctionKeySets[set];
-    number = (number - 13) % 12 + 1;
-  }
-  if (number < 1) return std::nullopt;
-  return pcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1),
-                 modifiersOf(modifiers));
-}
-
-// -- Sequences that libtermkey leaves undecoded -------------------------------
-
-// A key by its libtermkey name.
-struct KeyName {
-  TermKeyType type;
-  int code;  // the symbol or the function key number
-  int modifiers;
-};
-
-TermKeyKey keyNamed(KeyName name) {
-  TermKeyKey key{};
-  key.type = name.type;
-  if (name.type == TERMKEY_TYPE_KEYSYM) {
-    key.code.sym = static_cast<TermKeySym>(name.code);
-  } else {
-    key.code.number = name.code;
-  }
-  key.modifiers = name.modifiers;
-  return key;
-}
-
-// The VT220 numbers of CSI n~, which rxvt also ends with ^ for Ctrl and @
-// for Ctrl-Shift.
-struct TildeKey {
-  long number;
-  KeyName key;
-};
-constexpr std::array<TildeKey, 20> tildeKeys{{
-    {1, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_FIND, 0}},
-    {2, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_INSERT, 0}},
-    {3, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_DELETE, 0}},
-    {4, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_SELECT, 0}},
-    {5, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_PAGEUP, 0}},
-    {6, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_PAGEDOWN, 0}},
-    {7, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_HOME, 0}},
-    {8, {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_END, 0}},
-    {11, {TERMKEY_TYPE_FUNCTION, 1, 0}},
-    {12, {TERMKEY_TYPE_FUNCTION, 2, 0}},
-    {13, {TERMKEY_TYPE_FUNCTION, 3, 0}},
-    {14, {TERMKEY_TYPE_FUNCTION, 4, 0}},
-    {15, {TERMKEY_TYPE_FUNCTION, 5, 0}},
-    {17, {TERMKEY_TYPE_FUNCTION, 6, 0}},
-    {18, {TERMKEY_TYPE_FUNCTION, 7, 0}},
-    {19, {TERMKEY_TYPE_FUNCTION, 8, 0}},
-    {20, {TERMKEY_TYPE_FUNCTION, 9, 0}},
-    {21, {TERMKEY_TYPE_FUNCTION, 10, 0}},
-    {23, {TERMKEY_TYPE_FUNCTION, 11, 0}},
-    {24, {TERMKEY_TYPE_FUNCTION, 12, 0}},
-}};
-
-struct RxvtEnding {
-  unsigned long command;
-  int modifiers;
-};
-constexpr std::array<RxvtEnding, 2> rxvtEndings{{{'^', ctrlKey}, {'@', ctrlKey | shiftKey}}};
-
-// Reads an unknown CSI right after libtermkey has given it (it parses the
-// sequence again from its buffer): rxvt's Ctrl forms become their keys;
-// any other keeps its command in code.number.
-void readUnknownCsi(TermKey* termKey, TermKeyKey& key) {
-  std::array<long, 16> arguments{};
-  std::size_t count = arguments.size();
-  unsigned long command = 0;
-  if (termkey_interpret_csi(termKey, &key, arguments.data(), &count, &command) != TERMKEY_RES_KEY) {
-    return;
-  }
-  key.code.number = static_cast<int>(command);
-  if (count != 1) return;
-  for (const RxvtEnding& ending : rxvtEndings) {
-    if (ending.command != command) continue;
-    for (const TildeKey& tilde : tildeKeys) {
-      if (tilde.number != arguments[0]) continue;
-      KeyName name = tilde.key;
-      name.modifiers = ending.modifiers;
-      key = keyNamed(name);
-      return;
-    }
-  }
-}
-
-// Two-part sequences: libtermkey decodes rxvt's Ctrl-arrows SS3 a-d as Alt-O
-// followed by the letter, and the Linux console's F1-F5 CSI [ A-E as an
-// unknown CSI followed by the letter.
-enum class SplitStart : std::uint8_t { None, Ss3, CsiBracket };
-
-SplitStart splitStartOf(const TermKeyKey& key) {
-  if (key.type == TERMKEY_TYPE_UNICODE && key.code.codepoint == 'O' && key.modifiers == altKey) {
-    return SplitStart::Ss3;
-  }
-  if (key.type == TERMKEY_TYPE_UNKNOWN_CSI && key.code.number == '[') return SplitStart::CsiBracket;
-  return SplitStart::None;
-}
-
-struct SplitSequence {
-  SplitStart start;
-  char32_t letter;
-  KeyName key;
-};
-constexpr std::array<SplitSequence, 9> splitSequences{{
-    {SplitStart::Ss3, U'a', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_UP, ctrlKey}},
-    {SplitStart::Ss3, U'b', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_DOWN, ctrlKey}},
-    {SplitStart::Ss3, U'c', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_RIGHT, ctrlKey}},
-    {SplitStart::Ss3, U'd', {TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_LEFT, ctrlKey}},
-    {SplitStart::CsiBracket, U'A', {TERMKEY_TYPE_FUNCTION, 1, 0}},
-    {SplitStart::CsiBracket, U'B', {TERMKEY_TYPE_FUNCTION, 2, 0}},
-    {SplitStart::CsiBracket, U'C', {TERMKEY_TYPE_FUNCTION, 3, 0}},
-    {SplitStart::CsiBracket, U'D', {TERMKEY_TYPE_FUNCTION, 4, 0}},
-    {SplitStart::CsiBracket, U'E', {TERMKEY_TYPE_FUNCTION, 5, 0}},
-}};
-
-std::optional<TermKeyKey> joinedKey(const TermKeyKey& first, const TermKeyKey& second) {
-  if (second.type != TERMKEY_TYPE_UNICODE || second.modifiers != 0) return std::nullopt;
-  const SplitStart start = splitStartOf(first);
-  for (const SplitSequence& sequence : splitSequences) {
-    if (sequence.start == start &&
-        sequence.letter == static_cast<char32_t>(second.code.codepoint)) {
-      return keyNamed(sequence.key);
-    }
-  }
-  return std::nullopt;
-}
-
-// A key that a person pressed, as against a terminal's report.
-bool isKeyPress(const TermKeyKey& key) {
-  return key.type == TERMKEY_TYPE_UNICODE || key.type == TERMKEY_TYPE_FUNCTION ||
-         key.type == TERMKEY_TYPE_KEYSYM || key.type == TERMKEY_TYPE_UNKNOWN_CSI;
-}
-
-// No termios calls (raw mode is ours); UTF-8 text whatever the locale says;
-// the keypad's keys as the keys they stand for.
-constexpr int decoderFlags = TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP;
-// Room for a long paste between two looks at the keyboard.
-constexpr std::size_t decoderBufferSize = 4096;
+// The most parameter and intermediate bytes of a sequence that are kept: a
+// longer one is skipped to its final byte and dropped.
+constexpr std::size_t maxSequenceBytes = 64;
+// Keys decoded and not yet taken: room for a long paste between two looks
+// at the keyboard.
+constexpr std::size_t maxDecodedKeys = 4096;
+// How long the rest of a key's sequence may take to come: a terminal sends
+// it in one write, so only a slow link parts it; a person typing Esc and
+// then another key is slower.
+constexpr int keyWaitMilliseconds = 50;
 // How long a string (or an over-long sequence) may stay open without a byte
 // before it is dropped: longer than the gaps inside a terminal's reply or a
 // paste that comes over a slow link, shorter than the time in which a person
 // notices that keys do nothing. Esc ends it at once.
 constexpr int quietMilliseconds = 500;
 
-// The terminfo entry's mouse key is only the start of a mouse report
-// (xterm's is ESC [ <): libtermkey would take it as a whole old-style report
-// and the rest of the report as typed text. Without it, the CSI forms of the
-// reports are read whole, and ignored.
-const char* withoutMouseKey(const char* name, const char* value, void* /*data*/) {
-  return std::string_view(name) == "key_mouse" ? nullptr : value;
+const TerminalKey outsideCodePage{TerminalKey::Kind::Key, characterOutsideCodePage};
+
+// Whether a row of old-style mouse coordinates follows CSI M: no marker and
+// fewer than three parameters (CSI b;x;y M is a whole report).
+bool startsMouseCoordinates(std::string_view parameters) {
+  return (parameters.empty() || parameters.front() < '<') &&
+         std::count(parameters.begin(), parameters.end(), ';') < 2;
 }
 
 }  // namespace
 
-std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key) {
-  // Meta, Super, Hyper and the like: no PC key has them.
-  if (key.modifiers & ~(shiftKey | altKey | ctrlKey)) return std::nullopt;
-  switch (key.type) {
-    case TERMKEY_TYPE_UNICODE:
-      return pcKeyOfTerminalCharacter(key.code.codepoint, key.modifiers);
-    case TERMKEY_TYPE_KEYSYM:
-      return pcKeyOfSymbol(key.code.sym, key.modifiers);
-    case TERMKEY_TYPE_FUNCTION:
-      return pcKeyOfFunctionKey(key.code.number, key.modifiers);
-    default:
-      return std::nullopt;
+KeyDecoder::KeyDecoder(const char* term) {
+  std::vector<TerminfoKey> keys = terminfoKeys(term);
+  if (keys.empty()) return;
+  // The entry's key strings count where the common forms do not read them
+  // as one complete key, or read them as another key. Then they are
+  // matched before the common forms, all of them (the longest string
+  // wins), and the bytes of a string that is not the entry's own go on to
+  // the common forms.
+  KeyDecoder common(nullptr);
+  bool anyOwn = false;
+  for (TerminfoKey& key : keys) {
+    common.discard();
+    common.takeAll(key.bytes);
+    const bool complete = common.state_ == State::Ground && common.continuations_ == 0 &&
+                          common.decoded_.size() == 1 &&
+                          common.decoded_.front().kind != TerminalKey::Kind::Report;
+    key.own = !complete || (key.certain && common.decoded_.front() != key.key);
+    anyOwn = anyOwn || key.own;
   }
-}
-
-KeyDecoder::KeyDecoder(const char* term)
-    // libtermkey cannot take a null terminal name; an empty one finds no
-    // terminfo entry and leaves the CSI and SS3 forms.
-    : termKey_(
-          termkey_new_abstract(term != nullptr ? term : "", decoderFlags | TERMKEY_FLAG_NOSTART)) {
-  if (termKey_ == nullptr) throw std::runtime_error("the keyboard decoder could not be set up");
-  termkey_hook_terminfo_getstr(termKey_, &withoutMouseKey, nullptr);
-  if (termkey_start(termKey_) == 0) {
-    termkey_destroy(termKey_);
-    throw std::runtime_error("the keyboard decoder could not be set up");
-  }
-  termkey_set_buffer_size(termKey_, decoderBufferSize);
-}
-
-KeyDecoder::~KeyDecoder() { termkey_destroy(termKey_); }
-
-std::size_t KeyDecoder::bufferedBytes() const {
-  return termkey_get_buffer_size(termKey_) - termkey_get_buffer_remaining(termKey_);
+  if (anyOwn) terminfoKeys_ = std::move(keys);
 }
 
 std::size_t KeyDecoder::room() const {
-  // What the filter lets out at once always fits.
-  const std::size_t free = termkey_get_buffer_remaining(termKey_);
-  return free > SequenceFilter::maxReleaseBytes ? free - SequenceFilter::maxReleaseBytes : 0;
-}
-
-void KeyDecoder::pass(const std::string& bytes) {
-  if (!bytes.empty()) termkey_push_bytes(termKey_, bytes.data(), bytes.size());
+  return decoded_.size() >= maxDecodedKeys ? 0 : maxDecodedKeys - decoded_.size();
 }
 
 std::size_t KeyDecoder::push(std::string_view bytes) {
-  std::size_t taken = 0;
-  std::string passed;
-  while (taken < bytes.size()) {
-    const std::size_t count = std::min(room(), bytes.size() - taken);
-    if (count == 0) break;
-    passed.clear();
-    filter_.push(bytes.substr(taken, count), passed);
-    pass(passed);
-    taken += count;
+  const std::size_t count = std::min(bytes.size(), room());
+  takeAll(bytes.substr(0, count));
+  return count;
+}
+
+void KeyDecoder::takeAll(std::string_view bytes) {
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    while (!take(byte)) {
+    }
   }
-  return taken;
 }
 
-std::optional<TermKeyKey> KeyDecoder::decodeKey(bool force) {
-  TermKeyKey key{};
-  const TermKeyResult result =
-      force ? termkey_getkey_force(termKey_, &key) : termkey_getkey(termKey_, &key);
-  if (result != TERMKEY_RES_KEY) return std::nullopt;
-  if (key.type == TERMKEY_TYPE_UNKNOWN_CSI) readUnknownCsi(termKey_, key);
-  return key;
-}
-
-std::optional<TermKeyKey> KeyDecoder::takeKey(bool force) {
-  std::optional<TermKeyKey> key = std::exchange(heldKey_, std::nullopt);
-  if (!key) key = decodeKey(force);
-  if (!key || splitStartOf(*key) == SplitStart::None) return key;
-  // Both parts come in one write; a second part still missing is not waited for.
-  std::optional<TermKeyKey> second = decodeKey(false);
-  if (second) {
-    if (std::optional<TermKeyKey> joined = joinedKey(*key, *second)) return joined;
-    heldKey_ = second;
+bool KeyDecoder::take(std::uint8_t byte) {
+  switch (state_) {
+    case State::Ground:
+      return takeInGround(byte);
+    case State::Escape:
+      return takeInEscape(byte);
+    case State::Csi:
+      return takeInCsi(byte);
+    case State::Ss3:
+      return takeInSs3(byte);
+    case State::LinuxFunction:
+      toGround();
+      if (byte >= 'A' && byte <= 'E') {
+        emit(keyOfLinuxFunctionKey(byte, modifier::none));
+        return true;
+      }
+      return false;
+    case State::StringStart:
+    case State::String:
+    case State::StringEscape:
+      return takeInString(byte);
+    case State::MousePayload:
+      return takeInMousePayload(byte);
+    case State::Matching:
+      return takeInMatching(byte);
   }
-  return key;
+  return true;
 }
 
-void KeyDecoder::forceOut() {
-  std::string passed;
-  filter_.flush(passed);
-  pass(passed);
-  // Everything is decoded now: what the filter let out (ESC [, ESC ] and
-  // the like) would otherwise run on into the bytes after it, which have
-  // not been through the filter as part of it.
-  while (std::optional<TermKeyKey> key = takeKey(true)) decoded_.push_back(*key);
+void KeyDecoder::toGround() {
+  state_ = State::Ground;
+  held_.clear();
+  bodyLength_ = 0;
+  overLong_ = false;
+  malformed_ = false;
+  eightBit_ = false;
+  altPrefix_ = false;
+}
+
+void KeyDecoder::startSequence(State state, bool eightBit) {
+  held_.clear();
+  bodyLength_ = 0;
+  overLong_ = false;
+  malformed_ = false;
+  eightBit_ = eightBit;
+  state_ = state;
+}
+
+void KeyDecoder::emit(TerminalKey key) {
+  if (key.kind != TerminalKey::Kind::Report) decoded_.push_back(key);
+}
+
+void KeyDecoder::emitCharacter(char32_t character) {
+  const bool valid = character >= smallest_ && character <= 0x10FFFF &&
+                     !(character >= 0xD800 && character <= 0xDFFF);
+  if (valid) {
+    emit(terminalKeyOfCharacter(character, altCharacter_ ? modifier::alt : modifier::none));
+  } else {
+    emit(outsideCodePage);
+  }
+  altCharacter_ = false;
+}
+
+void KeyDecoder::breakCharacter() {
+  continuations_ = 0;
+  altCharacter_ = false;
+  emit(outsideCodePage);
+}
+
+bool KeyDecoder::takeInGround(std::uint8_t byte) {
+  if (continuations_ > 0) {
+    if (!isContinuation(byte)) {
+      // A sequence or another character breaks off an unfinished one.
+      breakCharacter();
+      return false;
+    }
+    character_ = (character_ << 6) | (byte & 0x3Fu);
+    if (--continuations_ == 0) emitCharacter(character_);
+    return true;
+  }
+  if (!terminfoKeys_.empty() && matchingAllowed_ && (byte < 0x20 || (byte >= 0x80 && byte <= 0x9F))) {
+    const auto first = static_cast<char>(byte);
+    if (startsTerminfoKey(std::string_view(&first, 1), nullptr)) {
+      toGround();
+      held_.assign(1, first);
+      state_ = State::Matching;
+      return true;
+    }
+  }
+  if (byte == esc) {
+    toGround();
+    startSequence(State::Escape, false);
+  } else if (byte == c1Csi) {
+    toGround();
+    startSequence(State::Csi, true);
+  } else if (byte == c1Ss3) {
+    toGround();
+    startSequence(State::Ss3, true);
+  } else if (isC1StringIntroducer(byte)) {
+    toGround();
+    startSequence(State::String, true);
+  } else if (byte < 0x80) {
+    emit(terminalKeyOfByte(byte, altCharacter_ ? modifier::alt : modifier::none));
+    altCharacter_ = false;
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    character_ = byte & 0x1Fu;
+    continuations_ = 1;
+    smallest_ = 0x80;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    character_ = byte & 0x0Fu;
+    continuations_ = 2;
+    smallest_ = 0x800;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    character_ = byte & 0x07u;
+    continuations_ = 3;
+    smallest_ = 0x10000;
+  } else {
+    // A continuation byte without its lead, or a byte that UTF-8 never has.
+    emit(outsideCodePage);
+    altCharacter_ = false;
+  }
+  return true;
+}
+
+bool KeyDecoder::takeInEscape(std::uint8_t byte) {
+  if (byte == esc) {
+    altPrefix_ = true;  // ESC before a key is Alt with it; one is enough
+    return true;
+  }
+  if (byte == '[') {
+    startSequence(State::Csi, false);
+  } else if (byte == 'O') {
+    startSequence(State::Ss3, false);
+  } else if (introducesString(byte)) {
+    stringIntroducer_ = byte;
+    startSequence(State::StringStart, false);
+  } else if (byte == c1Csi) {
+    startSequence(State::Csi, true);
+  } else if (byte == c1Ss3) {
+    startSequence(State::Ss3, true);
+  } else if (isC1StringIntroducer(byte)) {
+    startSequence(State::String, true);  // a string, dropped with its ESC
+  } else if (byte == can || byte == sub) {
+    toGround();  // cancelled
+  } else if (byte < 0x80) {
+    emit(terminalKeyOfByte(byte, modifier::alt));
+    toGround();
+  } else {
+    // Alt with a character of several bytes.
+    toGround();
+    altCharacter_ = true;
+    return false;
+  }
+  return true;
+}
+
+void KeyDecoder::keep(std::uint8_t byte) {
+  if (++bodyLength_ > maxSequenceBytes) overLong_ = true;
+  if (!overLong_ && !malformed_) held_ += static_cast<char>(byte);
+}
+
+bool KeyDecoder::takeInCsi(std::uint8_t byte) {
+  if (isParameter(byte)) {
+    keep(byte);
+    return true;
+  }
+  if (isIntermediate(byte)) {
+    // rxvt ends its Shift forms with $, which is an intermediate byte.
+    if (byte == '$' && !malformed_ && !overLong_ && isRxvtShiftNumber(held_)) {
+      emit(keyOfRxvtShift(held_, altHeld()));
+      toGround();
+      return true;
+    }
+    keep(byte);
+    malformed_ = true;  // dropped at its end; kept no further, but counted
+    return true;
+  }
+  if (isFinal(byte)) {
+    finishCsi(byte);
+    return true;
+  }
+  toGround();
+  // A byte that cannot be part of a CSI ends it unfinished; it is then a
+  // key of its own, unless it cancels the sequence.
+  return byte == can || byte == sub;
+}
+
+void KeyDecoder::finishCsi(std::uint8_t finalByte) {
+  if (overLong_ || malformed_) {
+    toGround();
+    return;
+  }
+  if (finalByte == 'M' && startsMouseCoordinates(held_)) {
+    // An old-style mouse report: three coordinates follow, which are no keys.
+    toGround();
+    state_ = State::MousePayload;
+    mouseCharacters_ = 3;
+    mouseContinuation_ = false;
+    return;
+  }
+  if (finalByte == '[' && held_.empty()) {
+    toGround();
+    state_ = State::LinuxFunction;  // the Linux console's F1-F5: a letter follows
+    return;
+  }
+  emit(keyOfCsi(held_, finalByte, altHeld()));
+  toGround();
+}
+
+bool KeyDecoder::takeInSs3(std::uint8_t byte) {
+  if (isParameter(byte)) {
+    // Old terminals put a modifier between SS3 and the final byte.
+    keep(byte);
+    return true;
+  }
+  const bool alone = held_.empty() && bodyLength_ == 0 && !eightBit_;
+  if (isFinal(byte)) {
+    bool known = false;
+    const TerminalKey key = overLong_ ? reportKey : keyOfSs3(held_, byte, altHeld(), known);
+    const bool retake = !known && alone;
+    // ESC O and a byte that no SS3 has: Alt-O, then that key.
+    if (retake) emit(terminalKeyOfCharacter(U'O', modifier::alt));
+    if (known) emit(key);
+    toGround();
+    return !retake;
+  }
+  const bool cancel = byte == can || byte == sub;
+  if (!cancel && alone) emit(terminalKeyOfCharacter(U'O', modifier::alt));
+  toGround();
+  return cancel;
+}
+
+bool KeyDecoder::takeInString(std::uint8_t byte) {
+  if (state_ == State::StringStart) state_ = State::String;  // a string, not an Alt key
+  if (state_ == State::StringEscape) {
+    if (byte == '\\') {
+      toGround();  // ST
+      return true;
+    }
+    // ESC that does not end the string starts something else: the string
+    // was never finished.
+    toGround();
+    startSequence(State::Escape, false);
+    return false;
+  }
+  if (byte == bel || byte == can || byte == sub || (byte == c1St && eightBit_)) {
+    toGround();
+  } else if (byte == esc) {
+    state_ = State::StringEscape;
+  }
+  return true;
+}
+
+bool KeyDecoder::takeInMousePayload(std::uint8_t byte) {
+  // In UTF-8 coordinate mode a coordinate past 95 is a two-byte character.
+  if (mouseContinuation_) {
+    mouseContinuation_ = false;
+    const bool part = isContinuation(byte);
+    if (--mouseCharacters_ == 0) {
+      toGround();
+      return part;
+    }
+    if (part) return true;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    mouseContinuation_ = true;
+    return true;
+  }
+  if (--mouseCharacters_ == 0) toGround();
+  return true;
+}
+
+bool KeyDecoder::startsTerminfoKey(std::string_view bytes, const TerminalKey** exact) const {
+  auto place = std::lower_bound(
+      terminfoKeys_.begin(), terminfoKeys_.end(), bytes,
+      [](const TerminfoKey& key, std::string_view wanted) { return key.bytes < wanted; });
+  if (exact != nullptr) *exact = nullptr;
+  if (place == terminfoKeys_.end() || !place->bytes.starts_with(bytes)) return false;
+  if (place->bytes.size() == bytes.size()) {
+    if (exact != nullptr) *exact = place->own ? &place->key : &unmatched_;
+    // Whether a longer one begins with it too.
+    ++place;
+    return place != terminfoKeys_.end() && place->bytes.starts_with(bytes);
+  }
+  return true;
+}
+
+void KeyDecoder::replayHeld() {
+  const std::string bytes = std::move(held_);
+  toGround();
+  matchingAllowed_ = false;
+  takeAll(bytes);
+  matchingAllowed_ = true;
+}
+
+bool KeyDecoder::endMatch(const TerminalKey* exact) {
+  if (exact != nullptr && exact != &unmatched_) {
+    emit(*exact);
+    toGround();
+    return true;
+  }
+  // Not the entry's own string: the common forms read it.
+  replayHeld();
+  return false;
+}
+
+bool KeyDecoder::takeInMatching(std::uint8_t byte) {
+  std::string longer = held_;
+  longer += static_cast<char>(byte);
+  const TerminalKey* exact = nullptr;
+  const bool goesOn = startsTerminfoKey(longer, &exact);
+  if (exact != nullptr && !goesOn) {
+    held_ = std::move(longer);
+    endMatch(exact);
+    return true;
+  }
+  if (goesOn) {
+    held_ = std::move(longer);
+    return true;
+  }
+  // The byte leaves every key string: what is held ends here.
+  startsTerminfoKey(held_, &exact);
+  endMatch(exact);
+  return false;
+}
+
+void KeyDecoder::flush() {
+  switch (state_) {
+    case State::Ground:
+      if (continuations_ > 0) breakCharacter();
+      altCharacter_ = false;
+      return;
+    case State::Matching: {
+      const TerminalKey* exact = nullptr;
+      startsTerminfoKey(held_, &exact);
+      if (!endMatch(exact)) flush();
+      return;
+    }
+    case State::Escape:
+      emit(terminalKeyOf(NamedKey::Escape, altHeld()));  // Esc, or Alt-Esc
+      break;
+    case State::Csi:
+    case State::Ss3:
+      // ESC [ and ESC O alone: Alt-[ and Alt-O.
+      if (!eightBit_ && bodyLength_ == 0) {
+        emit(terminalKeyOfCharacter(state_ == State::Csi ? U'[' : U'O', modifier::alt));
+      }
+      break;
+    case State::StringStart:
+      emit(terminalKeyOfCharacter(stringIntroducer_, modifier::alt));  // Alt with ] P X ^ _
+      break;
+    case State::StringEscape:
+      // ESC as the last byte of an unfinished string: the Esc key.
+      emit(terminalKeyOf(NamedKey::Escape, modifier::none));
+      break;
+    case State::String:  // the quiet time is over
+    case State::LinuxFunction:
+    case State::MousePayload:
+      break;
+  }
+  toGround();
 }
 
 template <typename Accept>
-std::optional<TermKeyKey> KeyDecoder::nextKeyWhere(bool force, Accept accept) {
-  // The wait that ran out was the string's quiet time when nothing else
-  // was waiting.
-  const bool quietTimeOver = force && decoded_.empty() && !heldKey_ && bufferedBytes() == 0 &&
-                             filter_.waiting() == SequenceFilter::Waiting::String;
-  if (force) forceOut();
-  for (;;) {
-    while (!decoded_.empty()) {
-      TermKeyKey key = decoded_.front();
-      decoded_.pop_front();
-      if (accept(key)) return key;
-    }
-    while (std::optional<TermKeyKey> key = takeKey(false)) {
-      if (accept(*key)) return key;
-    }
-    if (room() > 0 || bufferedBytes() == 0) break;
-    // The buffer is full and what is at its front makes no key yet: it
-    // never will, as nothing more fits behind it.
-    forceOut();
-    if (decoded_.empty()) break;
+std::optional<TerminalKey> KeyDecoder::nextWhere(bool force, Accept accept) {
+  if (force) flush();
+  while (!decoded_.empty()) {
+    const TerminalKey key = decoded_.front();
+    decoded_.pop_front();
+    if (accept(key)) return key;
   }
-  if (quietTimeOver) filter_.expire();
   return std::nullopt;
 }
 
 std::optional<PcKey> KeyDecoder::nextKey(bool force) {
-  std::optional<PcKey> pcKey;
-  nextKeyWhere(force, [&](const TermKeyKey& key) {
-    pcKey = pcKeyOfTerminalKey(key);
-    return pcKey.has_value();
-  });
-  return pcKey;
+  std::optional<TerminalKey> key =
+      nextWhere(force, [](const TerminalKey& k) { return k.kind == TerminalKey::Kind::Key; });
+  if (!key) return std::nullopt;
+  return key->key;
 }
 
 bool KeyDecoder::nextAnyKey(bool force) {
-  return nextKeyWhere(force, [](const TermKeyKey& key) { return isKeyPress(key); }).has_value();
+  return nextWhere(force, [](const TerminalKey& k) {
+           return k.kind != TerminalKey::Kind::Report;
+         }).has_value();
 }
 
 std::optional<int> KeyDecoder::pendingWaitMilliseconds() const {
-  if (heldKey_ || !decoded_.empty()) return 0;
-  if (bufferedBytes() > 0 || filter_.waiting() == SequenceFilter::Waiting::Sequence) {
-    return termkey_get_waittime(termKey_);
+  if (!decoded_.empty()) return 0;
+  switch (state_) {
+    case State::Ground:
+      if (continuations_ > 0) return keyWaitMilliseconds;
+      return std::nullopt;
+    case State::String:
+      return quietMilliseconds;
+    case State::Csi:
+    case State::Ss3:
+      return overLong_ ? quietMilliseconds : keyWaitMilliseconds;
+    default:
+      return keyWaitMilliseconds;
   }
-  if (filter_.waiting() == SequenceFilter::Waiting::String) return quietMilliseconds;
-  return std::nullopt;
 }
 
 void KeyDecoder::discard() {
   decoded_.clear();
-  heldKey_.reset();
-  filter_.reset();
-  TermKeyKey key{};
-  while (termkey_getkey_force(termKey_, &key) == TERMKEY_RES_KEY) {
-  }
+  toGround();
+  continuations_ = 0;
+  altCharacter_ = false;
+  mouseCharacters_ = 0;
+  mouseContinuation_ = false;
 }
 
 }  // namespace zb::platform

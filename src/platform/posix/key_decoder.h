@@ -1,44 +1,42 @@
-// Keys from the terminal's bytes: the byte sequences pass the sequence
-// filter, are decoded with libtermkey, and each decoded key is named as the
-// PC key of the same name (the character byte, or the scan code of the
-// extended key).
+// Keys from the terminal's bytes: one state machine over the bytes frames
+// each escape sequence (ECMA-48: CSI is ESC [ or 9Bh, parameter bytes
+// 30h-3Fh, intermediates 20h-2Fh, a final byte 40h-7Eh; SS3 is ESC O or 8Fh
+// and one final byte; the strings OSC, DCS, SOS, PM and APC, ESC ] P X ^ _
+// or their 8-bit forms, run to BEL or ST and are skipped unstored), decodes
+// it as it ends, and names each key as the PC key of the same name. Every
+// sequence is bounded; malformed, over-long and unknown ones are dropped
+// whole, silently, and so are terminal reports.
 //
 // Pure decoding: bytes in, keys out, time only as the caller's word that a
 // wait has run out. The terminal's file descriptor is read by the Keyboard.
 #pragma once
 
-#include <termkey.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/sequence_filter.h"
+#include "platform/posix/key_sequences.h"
+#include "platform/posix/terminfo_keys.h"
 
 namespace zb::platform {
 
-// The PC key of one decoded terminal key; none for a key that no PC
-// keyboard has and for a terminal's report.
-std::optional<PcKey> pcKeyOfTerminalKey(const TermKeyKey& key);
-
 class KeyDecoder {
  public:
-  // term: the TERM value, or nullptr for none (then only the usual CSI and
-  // SS3 forms are known). Throws std::runtime_error when libtermkey cannot
-  // be set up.
+  // term: the TERM value, or nullptr for none (then only the forms that
+  // terminals commonly send are known). The entry's own key strings count
+  // where they differ from those forms.
   explicit KeyDecoder(const char* term);
-  ~KeyDecoder();
-  KeyDecoder(const KeyDecoder&) = delete;
-  KeyDecoder& operator=(const KeyDecoder&) = delete;
 
   // How many bytes push() takes now; more once keys have been taken.
   std::size_t room() const;
   // Takes bytes as the terminal sent them, up to room(); returns how many.
   std::size_t push(std::string_view bytes);
-  // The next complete key that a PC keyboard has, if one is buffered; the
+  // The next complete key that a PC keyboard has, if one is decoded; the
   // others are consumed silently. force: the wait that
   // pendingWaitMilliseconds() asked for has run out without a byte, so a
   // partial sequence is taken as complete (a lone Esc) or dropped.
@@ -53,26 +51,73 @@ class KeyDecoder {
   void discard();
 
  private:
-  void pass(const std::string& bytes);
-  // The wait has run out: what the filter holds goes on or is dropped, and
-  // everything buffered is decoded, a partial sequence as complete.
-  void forceOut();
-  // One key from libtermkey; rxvt's Ctrl forms of the editing and function
-  // keys come back as those keys with Ctrl.
-  std::optional<TermKeyKey> decodeKey(bool force);
-  // The next key, with the two-part sequences that libtermkey splits
-  // (rxvt's Ctrl-arrows, the Linux console's F1-F5) joined again.
-  std::optional<TermKeyKey> takeKey(bool force);
-  template <typename Accept>
-  std::optional<TermKeyKey> nextKeyWhere(bool force, Accept accept);
-  std::size_t bufferedBytes() const;
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,         // after ESC (and perhaps a second ESC: Alt)
+    Csi,            // in a CSI
+    Ss3,            // after SS3, in its parameters
+    LinuxFunction,  // after the Linux console's CSI [
+    StringStart,    // after ESC and a string's introducer
+    String,         // in a string
+    StringEscape,   // after ESC in a string
+    MousePayload,   // the three coordinates of an old-style mouse report
+    Matching,       // in one of the terminfo entry's own key strings
+  };
 
-  TermKey* termKey_;
-  SequenceFilter filter_;
-  // A key decoded while looking for the second part of a split sequence.
-  std::optional<TermKeyKey> heldKey_;
-  // Keys decoded ahead by forceOut(), in order.
-  std::deque<TermKeyKey> decoded_;
+  // Takes one byte; false when the byte ended the sequence it was in
+  // without being part of it, and must be taken again.
+  bool take(std::uint8_t byte);
+  void takeAll(std::string_view bytes);
+  bool takeInGround(std::uint8_t byte);
+  bool takeInEscape(std::uint8_t byte);
+  bool takeInCsi(std::uint8_t byte);
+  bool takeInSs3(std::uint8_t byte);
+  bool takeInString(std::uint8_t byte);
+  bool takeInMousePayload(std::uint8_t byte);
+  bool takeInMatching(std::uint8_t byte);
+  void startSequence(State state, bool eightBit);
+  void toGround();
+  void keep(std::uint8_t byte);
+  void finishCsi(std::uint8_t finalByte);
+  // The wait has run out: what is held is taken as complete or dropped.
+  void flush();
+  void emit(TerminalKey key);
+  void emitCharacter(char32_t character);
+  // The unfinished UTF-8 character ends here: an invalid one.
+  void breakCharacter();
+  Modifiers altHeld() const { return altPrefix_ ? modifier::alt : modifier::none; }
+  // Whether a terminfo key string longer than `bytes` begins with them;
+  // exact: the key whose string `bytes` are (&unmatched_ for one that is
+  // not the entry's own), else nullptr.
+  bool startsTerminfoKey(std::string_view bytes, const TerminalKey** exact) const;
+  // A key string ends: the entry's own key, or else the held bytes go to
+  // the common forms. False in the second case.
+  bool endMatch(const TerminalKey* exact);
+  void replayHeld();
+
+  template <typename Accept>
+  std::optional<TerminalKey> nextWhere(bool force, Accept accept);
+
+  State state_ = State::Ground;
+  std::string held_;  // the parameter bytes of a CSI or SS3, or a key string so far
+  std::size_t bodyLength_ = 0;
+  bool overLong_ = false;
+  bool malformed_ = false;  // an intermediate byte: dropped at its end
+  bool eightBit_ = false;   // the sequence began with a C1 byte
+  bool altPrefix_ = false;  // ESC before the sequence or key: Alt with it
+  std::uint8_t stringIntroducer_ = 0;
+  // A UTF-8 character so far.
+  char32_t character_ = 0;
+  int continuations_ = 0;
+  char32_t smallest_ = 0;  // the least code point its length may encode
+  bool altCharacter_ = false;
+  int mouseCharacters_ = 0;
+  bool mouseContinuation_ = false;
+  // The entry's key strings, when some differ from the common forms.
+  std::vector<TerminfoKey> terminfoKeys_;
+  bool matchingAllowed_ = true;  // not while held bytes go to the common forms
+  static constexpr TerminalKey unmatched_{};
+  std::deque<TerminalKey> decoded_;
 };
 
 }  // namespace zb::platform

@@ -16,8 +16,7 @@ namespace zb::platform {
 class Keyboard {
  public:
   // term: the TERM value, or nullptr for none; charset: the terminal's
-  // character set (UTF-8 unless given). Throws std::runtime_error when the
-  // decoder cannot be set up.
+  // character set (UTF-8 unless given).
   Keyboard(int fd, const char* term, const TerminalCharset& charset = {})
       : fd_(fd), decoder_(term), charset_(charset) {}
 

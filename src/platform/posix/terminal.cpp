@@ -46,13 +46,8 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   // The character set matters only to a terminal: a redirected run does not
   // even look at the locale.
   if (ttyFd_ >= 0) charset_ = charsetOfLocale();
-  // Everything that can fail is built before the terminal is touched.
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    try {
-      keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"), charset_);
-    } catch (const std::exception&) {
-      // Without its keys the screen cannot open: a start-up error.
-    }
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"), charset_);
   }
 }
 
@@ -63,7 +58,6 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
-  if (inputIsTerminal_ && !keyboard_) return false;  // the decoder could not be built
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
   if (!capabilities.cursorAddressing) {
