@@ -37,6 +37,8 @@ TEST(WebKeyTranslation, KeysGiveThePcKeyWordOfTheSameKey) {
       {"ArrowLeft", "ArrowLeft", None, 0x4B00},
       {"ArrowLeft", "ArrowLeft", Ctrl, 0x7300},
       {"ArrowRight", "ArrowRight", Ctrl, 0x7400},
+      // Alt is looked at before Ctrl, as by the PC's keyboard code.
+      {"ArrowLeft", "ArrowLeft", Ctrl | Alt, 0x9B00},
       {"Home", "Home", Ctrl, 0x7700},
       {"Delete", "Delete", None, 0x5300},
       {"Insert", "Insert", None, 0x5200},
