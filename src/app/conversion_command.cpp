@@ -57,15 +57,30 @@ struct ReadValue {
   console::ErrorCode error = 0;
 };
 
+// The line that typing the argument at a prompt leaves: Tab enters blanks
+// to the next stop of eight, counted from the start of the line.
+std::string typedLine(std::string_view argument) {
+  std::string line;
+  for (char c : argument) {
+    if (c == '\t') {
+      line.append(8 - line.size() % 8, ' ');
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 ReadValue readValue(std::string_view argument) {
   // Read as a typed line is: an argument cannot hold the zero byte that
   // would end a line early, so the whole argument is the line.
+  const std::string line = typedLine(argument);
   std::array<float, 1> kept{};
   const console::LineVerdict verdict =
-      console::convertLine(bytesOf(argument), console::dialogueInputSpec, kept);
+      console::convertLine(bytesOf(line), console::dialogueInputSpec, kept);
   switch (verdict.outcome) {
     case console::LineVerdict::Outcome::Accepted:
-      if (!holdsDigit(argument)) return {};
+      if (!holdsDigit(line)) return {};
       return {ArgumentReading::Number, kept[0], 0};
     case console::LineVerdict::Outcome::RejectedWithError:
       return {ArgumentReading::OutOfRange, 0.0f, verdict.error};

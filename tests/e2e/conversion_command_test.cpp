@@ -51,6 +51,7 @@ TEST(ConversionCommand, PrintsWhatTheDialogueShowsForTheSameValues) {
       {"1.4E-45", "-1E-45", "5E-39"},        // the smallest subnormal, either sign
       {"2.2685489E+37", "2.2685489E+37", "2.2685489E+37"},  // products near the largest
       {"-2.2685489E+37", "0", "2.2685489E+37"},
+      {"1\t2", "\t5", "7\t"},                // Tab enters blanks at a prompt
   };
   for (const Arguments& values : cases) {
     const RedirectedRun run = runRedirected("", {}, StandardOutput::File, values);
