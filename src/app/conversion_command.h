@@ -32,8 +32,8 @@ struct ConversionOutcome {
 // hours, minutes and seconds of time into the result line, or the error.
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments);
 
-// The argument as an error message quotes it: control bytes as \xHH, so that
-// a quoted argument cannot send a terminal sequence.
+// The argument as an error message quotes it: control bytes, C0 and C1, as
+// \xHH, so that a quoted argument cannot send a terminal sequence.
 std::string quotedArgument(std::string_view argument);
 
 }  // namespace zb::app

@@ -101,6 +101,9 @@ TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
       {{"-1.5%", "0", "0"}, "zeitbogen: not a number: '-1.5%' (Type mismatch)\n"},
       // Control bytes are not sent to the terminal as they are.
       {{"\x1b[2J", "0", "0"}, "zeitbogen: not a number: '\\x1b[2J'\n"},
+      {{"\x9b" "2J", "0", "0"}, "zeitbogen: not a number: '\\x9b2J'\n"},          // 8-bit CSI
+      {{"\xc2\x9b" "2J", "0", "0"}, "zeitbogen: not a number: '\\xc2\\x9b2J'\n"},  // U+009B
+      {{"\xc3\xa4\xe4", "0", "0"}, "zeitbogen: not a number: '\xc3\xa4\xe4'\n"},  // ä, ä in Latin-1
       {{"--", "-x", "0", "0"}, "zeitbogen: not a number: '-x'\n"},
       // Options and the count of numbers.
       {{"-x"}, "zeitbogen: unknown option '-x'\n" + tryHelp},
