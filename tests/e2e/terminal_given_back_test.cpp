@@ -21,11 +21,6 @@ bool givenBack(const EmulatedTerminal& session) {
          session.received().ends_with(restoreSequence) && session.cursorVisible();
 }
 
-bool raw(const EmulatedTerminal& session) {
-  const struct termios mode = session.terminalMode();
-  return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
 // At the hours prompt with "12" typed in insert mode: a block cursor that
 // the terminal must show again after any interruption.
 void typeInInsertMode(EmulatedTerminal& session) {
@@ -68,7 +63,7 @@ TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsI
     EXPECT_EQ(session.foreground(4, 11), 14);
     EXPECT_NE(session.received().find("\x1b[1 q", beforeResume), std::string::npos)
         << "the block cursor of insert mode is sent again";
-    EXPECT_TRUE(raw(session));
+    EXPECT_TRUE(inRawMode(session));
 
     session.send("\r");
     ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
@@ -97,7 +92,7 @@ TEST(TerminalGivenBack, StartedInTheBackgroundItWaitsUntouchedUntilBroughtToTheF
 
   session.bringToForeground();
   typeInInsertMode(session);
-  EXPECT_TRUE(raw(session));
+  EXPECT_TRUE(inRawMode(session));
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
   session.send("\r\r\r");
@@ -128,7 +123,7 @@ TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTermi
   session.bringToForeground();
   ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
   EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
-  EXPECT_TRUE(session.waitUntil([&] { return raw(session); }));
+  EXPECT_TRUE(session.waitUntil([&] { return inRawMode(session); }));
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
   session.send("\r\r\r");
@@ -148,11 +143,11 @@ TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
   ASSERT_TRUE(session.waitUntil([&] {
     const std::size_t given = session.received().find(restoreSequence, beforeStop);
     return given != std::string::npos && session.received().size() > given + restoreSequence.size() &&
-           raw(session) && session.cursorVisible() && session.cursorColumn() == 29;
+           inRawMode(session) && session.cursorVisible() && session.cursorColumn() == 29;
   })) << session.screenDump();
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  EXPECT_TRUE(raw(session));
+  EXPECT_TRUE(inRawMode(session));
   session.send("\r\r\r");
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_TRUE(givenBack(session));
