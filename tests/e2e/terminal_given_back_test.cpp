@@ -35,6 +35,15 @@ void typeInInsertMode(EmulatedTerminal& session) {
   })) << session.screenDump();
 }
 
+// From the hours prompt to the normal end, and the terminal given back.
+void finishTheDialogue(EmulatedTerminal& session) {
+  session.send("\r");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  session.send("\r\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(givenBack(session));
+}
+
 TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsIt) {
   // Ctrl-Z from another terminal, and the stops a terminal sends a
   // background job that reads or writes it, sent by hand.
@@ -65,11 +74,7 @@ TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsI
         << "the block cursor of insert mode is sent again";
     EXPECT_TRUE(inRawMode(session));
 
-    session.send("\r");
-    ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-    session.send("\r\r\r");
-    EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_TRUE(givenBack(session));
+    finishTheDialogue(session);
   }
 }
 
@@ -93,11 +98,7 @@ TEST(TerminalGivenBack, StartedInTheBackgroundItWaitsUntouchedUntilBroughtToTheF
   session.bringToForeground();
   typeInInsertMode(session);
   EXPECT_TRUE(inRawMode(session));
-  session.send("\r");
-  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  session.send("\r\r\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(givenBack(session));
+  finishTheDialogue(session);
 }
 
 TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTerminalAlone) {
@@ -124,11 +125,7 @@ TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTermi
   ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
   EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
   EXPECT_TRUE(session.waitUntil([&] { return inRawMode(session); }));
-  session.send("\r");
-  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  session.send("\r\r\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(givenBack(session));
+  finishTheDialogue(session);
 }
 
 TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
