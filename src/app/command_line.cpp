@@ -45,7 +45,6 @@ constexpr std::string_view usage =
     "128+n when ended by signal n.\n";
 
 constexpr std::string_view tryHelp = "Try 'zeitbogen --help' for more information.\n";
-constexpr int mistakeExit = 2;
 
 CommandLineRequest mistake(std::string error) {
   CommandLineRequest request;
@@ -146,7 +145,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
       return writeStandardOutput(versionLine()) ? 0 : 1;
     case CommandLineRequest::Kind::Mistake:
       writeStandardError(request.error);
-      return mistakeExit;
+      return commandLineMistakeExit;
     case CommandLineRequest::Kind::Conversion:
       break;
   }

@@ -12,9 +12,6 @@ namespace zb::app {
 
 namespace {
 
-constexpr int arithmeticErrorExit = 1;
-constexpr int usageErrorExit = 2;
-
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -212,7 +209,7 @@ ConversionOutcome convertArguments(const std::array<std::string_view, 3>& argume
       error += console::errorText(read.error);
       error += ')';
     }
-    return {usageErrorExit, {}, error + "\n"};
+    return {commandLineMistakeExit, {}, error + "\n"};
   }
 
   Results results;
@@ -221,7 +218,7 @@ ConversionOutcome convertArguments(const std::array<std::string_view, 3>& argume
     // here they end the command with the error's text instead of a report.
     results = convert(values[0], values[1], values[2]);
   } catch (const console::RunTimeError& trapped) {
-    return {arithmeticErrorExit, {},
+    return {console::exit_code::errorReported, {},
             "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n"};
   }
   ConversionOutcome outcome;

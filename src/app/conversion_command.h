@@ -23,6 +23,10 @@ enum class ArgumentReading {
 // lost its value on the way.
 ArgumentReading readArgument(std::string_view argument);
 
+// The exit code of a mistake in the command line: an argument that is no
+// number here, an unknown option or a wrong count there.
+inline constexpr int commandLineMistakeExit = 2;
+
 struct ConversionOutcome {
   int exitCode = 0;    // 0; 1 after an arithmetic error; 2 for an argument that is no number
   std::string output;  // exit code 0: "degrees arc-minutes arc-seconds\n"

@@ -16,10 +16,6 @@
 namespace zb::e2e {
 namespace {
 
-bool raw(const EmulatedTerminal& session) {
-  return (session.terminalMode().c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
 // Answers the rest of the dialogue from the seconds prompt on.
 void finishFromTheSecondsPrompt(EmulatedTerminal& session) {
   ASSERT_TRUE(session.waitForText(11, secondsPrompt)) << session.screenDump();
@@ -108,7 +104,7 @@ TEST(TerminalAsFound, AModeChangedWhileStoppedUnseenIsSetRawAgainOnTheResume) {
   options.jobControl = true;
   EmulatedTerminal session(options);
   ASSERT_TRUE(session.waitForText(9, hoursPrompt)) << session.screenDump();
-  ASSERT_TRUE(session.waitUntil([&] { return raw(session); }));
+  ASSERT_TRUE(session.waitUntil([&] { return inRawMode(session); }));
   session.signal(SIGSTOP);
   ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }));
   session.setTerminalMode(session.modeAtStart());
@@ -116,7 +112,7 @@ TEST(TerminalAsFound, AModeChangedWhileStoppedUnseenIsSetRawAgainOnTheResume) {
   session.signal(SIGCONT);
   ASSERT_TRUE(session.waitForText(9, hoursPrompt)) << session.screenDump();
   EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << "repainted";
-  EXPECT_TRUE(session.waitUntil([&] { return raw(session); }));
+  EXPECT_TRUE(session.waitUntil([&] { return inRawMode(session); }));
   // Raw again: ENTER comes as itself, and nothing is echoed.
   session.send("2\r30\r");
   finishFromTheSecondsPrompt(session);

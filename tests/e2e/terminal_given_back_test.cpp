@@ -21,11 +21,6 @@ bool givenBack(const EmulatedTerminal& session) {
          session.received().ends_with(restoreSequence) && session.cursorVisible();
 }
 
-bool raw(const EmulatedTerminal& session) {
-  const struct termios mode = session.terminalMode();
-  return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
 // At the hours prompt with "12" typed in insert mode: a block cursor that
 // the terminal must show again after any interruption.
 void typeInInsertMode(EmulatedTerminal& session) {
@@ -38,6 +33,15 @@ void typeInInsertMode(EmulatedTerminal& session) {
     return session.cursorColumn() == 29 && session.cursorVisible() &&
            session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK;
   })) << session.screenDump();
+}
+
+// From the hours prompt to the normal end, and the terminal given back.
+void finishTheDialogue(EmulatedTerminal& session) {
+  session.send("\r");
+  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
+  session.send("\r\r\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(givenBack(session));
 }
 
 TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsIt) {
@@ -68,13 +72,9 @@ TEST(TerminalGivenBack, StoppedFromOutsideTheTerminalIsCookedAndAResumeRepaintsI
     EXPECT_EQ(session.foreground(4, 11), 14);
     EXPECT_NE(session.received().find("\x1b[1 q", beforeResume), std::string::npos)
         << "the block cursor of insert mode is sent again";
-    EXPECT_TRUE(raw(session));
+    EXPECT_TRUE(inRawMode(session));
 
-    session.send("\r");
-    ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-    session.send("\r\r\r");
-    EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_TRUE(givenBack(session));
+    finishTheDialogue(session);
   }
 }
 
@@ -97,12 +97,8 @@ TEST(TerminalGivenBack, StartedInTheBackgroundItWaitsUntouchedUntilBroughtToTheF
 
   session.bringToForeground();
   typeInInsertMode(session);
-  EXPECT_TRUE(raw(session));
-  session.send("\r");
-  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  session.send("\r\r\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(givenBack(session));
+  EXPECT_TRUE(inRawMode(session));
+  finishTheDialogue(session);
 }
 
 TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTerminalAlone) {
@@ -128,12 +124,8 @@ TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTermi
   session.bringToForeground();
   ASSERT_TRUE(session.waitForText(9, std::string(hoursPrompt) + "12 ")) << session.screenDump();
   EXPECT_EQ(session.rowText(1), std::string(80, ' ')) << session.screenDump();
-  EXPECT_TRUE(session.waitUntil([&] { return raw(session); }));
-  session.send("\r");
-  ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  session.send("\r\r\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(givenBack(session));
+  EXPECT_TRUE(session.waitUntil([&] { return inRawMode(session); }));
+  finishTheDialogue(session);
 }
 
 TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
@@ -148,11 +140,11 @@ TEST(TerminalGivenBack, AStopThatTheSystemRefusesLeavesTheProgramWorking) {
   ASSERT_TRUE(session.waitUntil([&] {
     const std::size_t given = session.received().find(restoreSequence, beforeStop);
     return given != std::string::npos && session.received().size() > given + restoreSequence.size() &&
-           raw(session) && session.cursorVisible() && session.cursorColumn() == 29;
+           inRawMode(session) && session.cursorVisible() && session.cursorColumn() == 29;
   })) << session.screenDump();
   session.send("\r");
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << session.screenDump();
-  EXPECT_TRUE(raw(session));
+  EXPECT_TRUE(inRawMode(session));
   session.send("\r\r\r");
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_TRUE(givenBack(session));

@@ -156,6 +156,12 @@ inline bool sameTerminalMode(const struct termios& a, const struct termios& b) {
          a.c_lflag == b.c_lflag;
 }
 
+// Whether the program holds the terminal in raw mode: no line editing, no
+// echo, no signals from keys.
+inline bool inRawMode(const EmulatedTerminal& session) {
+  return (session.terminalMode().c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
 // Runs the program with standard input and output redirected to files (no
 // terminal), returning its exit code and the exact bytes it wrote.
 struct RedirectedRun {

@@ -23,12 +23,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "app/arithmetic.h"
 #include "console/bit_cast.h"
+#include "support/count_argument.h"
 
 namespace {
 
@@ -141,12 +143,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned threads = std::thread::hardware_concurrency();
-  if (argc > 1) threads = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
-  if (threads == 0) threads = 1;
-  std::uint32_t sample = 1;
-  if (argc > 2) sample = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-  if (sample == 0) sample = 1;
+  using zb::testing::countArgument;
+  const auto threads = static_cast<unsigned>(
+      countArgument(argc, argv, 1, std::max(std::thread::hardware_concurrency(), 1u),
+                    zb::testing::maxThreads));
+  // 61 times the stride still fits the 32 bits of a pattern.
+  const auto sample = static_cast<std::uint32_t>(
+      countArgument(argc, argv, 2, 1, std::numeric_limits<std::uint32_t>::max() / 61));
 
   auto start = std::chrono::steady_clock::now();
   runParallel(threads, (1ull << 32) / sample, 1u << 20, [sample](std::uint64_t i) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 
 #include "console/bit_cast.h"
 #include "console/number_output.h"
+#include "support/count_argument.h"
 #include "support/exact_decimal.h"
 
 namespace {
@@ -96,11 +98,12 @@ void work() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned threads = std::thread::hardware_concurrency();
-  if (argc > 1) threads = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
-  if (threads == 0) threads = 1;
-  if (argc > 2) stride = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-  if (stride == 0) stride = 1;
+  using zb::testing::countArgument;
+  const auto threads = static_cast<unsigned>(
+      countArgument(argc, argv, 1, std::max(std::thread::hardware_concurrency(), 1u),
+                    zb::testing::maxThreads));
+  stride = static_cast<std::uint32_t>(
+      countArgument(argc, argv, 2, 1, std::numeric_limits<std::uint32_t>::max()));
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> pool;

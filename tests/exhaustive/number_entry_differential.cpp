@@ -3,14 +3,17 @@
 //   number_entry_differential [lines [seed]]
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "support/count_argument.h"
 #include "support/number_entry_differential.h"
 
 int main(int argc, char** argv) {
   using namespace zb::testing;
-  const long count = argc > 1 ? std::atol(argv[1]) : 10000000;
+  const auto count = static_cast<long>(
+      countArgument(argc, argv, 1, 10000000, std::numeric_limits<long>::max()));
   const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 0) : 0xE7A5u;
 
   RandomNumberText generator(seed);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/codepage437.h"
+#include "platform/posix/keyboard.h"
 #include "platform/posix/renderer.h"
 #include "platform/posix/terminal_capabilities.h"
 #include "platform/posix/terminal_charset.h"
@@ -132,6 +133,28 @@ TEST(TerminalCharset, TypedBytesOfAnEightBitSetReachTheDecoderAsUtf8) {
     TerminalCharset::named(c.name).appendTyped(c.typed, out);
     EXPECT_EQ(out, c.utf8) << c.name;
     EXPECT_LE(out.size(), c.typed.size() * TerminalCharset::mostBytesPerTypedByte);
+  }
+}
+
+// Keys typed before the program made the terminal raw come in the same
+// character set as those typed afterwards.
+TEST(TerminalCharset, KeysTypedBeforeRawModeAreReadInTheTerminalsSet) {
+  const struct {
+    const char* name;
+    std::string typed;
+    std::uint8_t codePageByte;
+  } cases[] = {
+      {"ISO-8859-1", "\xE4", 0x84},  // ä
+      {"ISO-8859-1", "\xC4", 0x8E},  // Ä
+      {"UTF-8", "\xC3\xA4", 0x84},
+  };
+  for (const auto& c : cases) {
+    Keyboard keyboard(-1, "xterm-256color", TerminalCharset::named(c.name));
+    keyboard.takeTypedBeforeRawMode(c.typed + "\n");
+    const std::optional<PcKey> key = keyboard.nextKey(false);
+    ASSERT_TRUE(key.has_value()) << c.name;
+    EXPECT_EQ(key->characterByte, c.codePageByte) << c.name;
+    EXPECT_TRUE(keyboard.nextKey(false).has_value()) << c.name << ": the ENTER after it";
   }
 }
 

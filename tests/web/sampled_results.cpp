@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "app/arithmetic.h"
 #include "console/bit_cast.h"
 #include "console/number_output.h"
+#include "support/count_argument.h"
 #include "support/number_entry_differential.h"
 #include "support/random_number_text.h"
 
@@ -74,8 +76,10 @@ void inBlocks(const char* what, long count, Body body) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long floats = argc > 1 ? std::atol(argv[1]) : 1000000;
-  const long lines = argc > 2 ? std::atol(argv[2]) : 300000;
+  using zb::testing::countArgument;
+  constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
+  const auto floats = static_cast<long>(countArgument(argc, argv, 1, 1000000, most));
+  const auto lines = static_cast<long>(countArgument(argc, argv, 2, 300000, most));
 
   Bits outputBits(0x5EED0001u);
   inBlocks("number output", floats, [&](Digest& digest) {

@@ -32,14 +32,7 @@ Keyboard::ReadResult Keyboard::readOnce() {
       return ReadResult::Gone;  // hung up, or not readable at all
     const ssize_t count = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
     if (count > 0) {
-      const std::string_view bytes(chunk.data(), static_cast<std::size_t>(count));
-      if (charset_.isUtf8()) {
-        decoder_.push(bytes);
-      } else {
-        converted_.clear();
-        charset_.appendTyped(bytes, converted_);
-        decoder_.push(converted_);
-      }
+      pushTyped(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
       return ReadResult::Bytes;
     }
     if (count == 0) return ReadResult::Gone;
@@ -48,6 +41,16 @@ Keyboard::ReadResult Keyboard::readOnce() {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::Nothing;
     return ReadResult::Gone;
   }
+}
+
+void Keyboard::pushTyped(std::string_view bytes) {
+  if (charset_.isUtf8()) {
+    decoder_.push(bytes);
+    return;
+  }
+  converted_.clear();
+  charset_.appendTyped(bytes, converted_);
+  decoder_.push(converted_);
 }
 
 bool Keyboard::readAvailable() {

@@ -33,8 +33,9 @@ class Keyboard {
   // buffered (asked after nextKey(false) has given nothing).
   std::optional<int> pendingWaitMilliseconds() const { return decoder_.pendingWaitMilliseconds(); }
   // Keys that the terminal held before it was raw, read for the keyboard
-  // as raw mode reads them (at most what an empty decoder takes).
-  void takeTypedBeforeRawMode(std::string_view bytes) { decoder_.push(bytes); }
+  // as raw mode reads them, in the terminal's character set (at most what
+  // an empty decoder takes).
+  void takeTypedBeforeRawMode(std::string_view bytes) { pushTyped(bytes); }
   // Drops everything buffered and everything the terminal has sent so far
   // (typed-ahead keys).
   void discard();
@@ -46,11 +47,13 @@ class Keyboard {
   enum class ReadResult { Bytes, Nothing, Gone };
   // One read of what the terminal has sent, if anything is waiting.
   ReadResult readOnce();
+  // Bytes as the terminal sent them to the decoder, which reads UTF-8.
+  void pushTyped(std::string_view bytes);
 
   int fd_;
   KeyDecoder decoder_;
   TerminalCharset charset_;
-  std::string converted_;  // a read in UTF-8, for the decoder
+  std::string converted_;  // typed bytes in UTF-8, for the decoder
 };
 
 }  // namespace zb::platform
