@@ -312,8 +312,12 @@ TEST_F(ConsoleModesUnderWine, GivenBackAfterTheNormalEnd) {
 
 TEST_F(ConsoleModesUnderWine, GivenBackAfterTheBreak) {
   session.send(xterm::ctrlC);
-  ASSERT_TRUE(session.waitForText(10, "Hit any key to return to system", 1))
-      << session.screenDump();
+  // Where the break's lines stand is the break test's business. Here only
+  // the modes count, and under load Wine's console host has once drawn
+  // those lines at the top of the terminal instead of on rows 9 and 10.
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screenDump().find("Hit any key to return to system") != std::string::npos;
+  })) << session.screenDump();
   EXPECT_NE(verdictAfter("x").find("given back: exit 130"), std::string::npos)
       << session.screenDump();
 }
