@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/dialogue_steps.h"
 #include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
@@ -46,13 +47,7 @@ void finishTheDialogue(EmulatedTerminal& session) {
   ASSERT_TRUE(session.waitForText(10, minutesPrompt)) << "ENTER does not work\n"
                                                       << session.screenDump();
   session.send("30\r");
-  ASSERT_TRUE(session.waitForText(11, secondsPrompt)) << session.screenDump();
-  session.send("20\r");
-  ASSERT_TRUE(session.waitForText(21, closingPrompt)) << session.screenDump();
-  EXPECT_EQ(session.rowText(16).substr(0, 28), "          Grad .......... 37");
-  session.send("\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+  finishFromTheSecondsPrompt(session);
   EXPECT_TRUE(session.cursorVisible());
   const std::string output = session.received();
   EXPECT_TRUE(output.ends_with(terminalGivenBack))

@@ -10,22 +10,12 @@
 #include <cstdio>
 #include <string>
 
+#include "e2e/dialogue_steps.h"
 #include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
 namespace {
-
-// Answers the rest of the dialogue from the seconds prompt on.
-void finishFromTheSecondsPrompt(EmulatedTerminal& session) {
-  ASSERT_TRUE(session.waitForText(11, secondsPrompt)) << session.screenDump();
-  session.send("20\r");
-  ASSERT_TRUE(session.waitForText(21, closingPrompt)) << session.screenDump();
-  EXPECT_EQ(session.rowText(16).substr(0, 28), "          Grad .......... 37");
-  session.send("\r");
-  EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
-}
 
 TEST(TerminalAsFound, KeysTypedBeforeTheStartKeepTheirEnter) {
   // A slow start (a loaded machine, a login over the network): the program
