@@ -42,7 +42,9 @@ const std::vector<Budget>& budgets() {
 }
 
 void settle(EmulatedTerminal& session) {
-  if (!session.settle()) throw ResultNotShown("the program never came to rest:\n" + session.screenDump());
+  if (!session.settle()) {
+    throw ResultNotShown("the program never came to rest:\n" + session.screenDump());
+  }
 }
 
 // The bytes a key (or a paste) costs: until the screen shows `done` and

@@ -141,7 +141,9 @@ long voluntarySwitchesOf(pid_t process) {
 
 // Asleep (waiting for input), stopped, or ended: the process does nothing
 // until something from outside wakes it.
-bool atRest(char state) { return state == 'S' || state == 'T' || state == 't' || state == 'Z' || state == '?'; }
+bool atRest(char state) {
+  return state == 'S' || state == 'T' || state == 't' || state == 'Z' || state == '?';
+}
 
 // Waits until the process has woken since it had `switches` voluntary
 // switches and has gone to sleep again (or has ended).
@@ -409,8 +411,9 @@ std::optional<int> EmulatedTerminal::waitForExit(std::chrono::milliseconds timeo
       // Everything said: wait for the end itself (without a pidfd, a kernel
       // before 5.3, look again every few milliseconds).
       pollfd ended{childEnded_, POLLIN, 0};
-      const auto wait = childEnded_ >= 0 ? std::chrono::duration_cast<std::chrono::milliseconds>(left)
-                                         : std::chrono::milliseconds(5);
+      const auto wait = childEnded_ >= 0
+                            ? std::chrono::duration_cast<std::chrono::milliseconds>(left)
+                            : std::chrono::milliseconds(5);
       ::poll(&ended, 1, static_cast<int>(wait.count()) + 1);
     }
   }

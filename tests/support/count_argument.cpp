@@ -31,8 +31,8 @@ std::uint64_t countArgument(int argc, char** argv, int index, std::uint64_t fall
 }
 
 unsigned threadsArgument(int argc, char** argv, int index) {
-  return static_cast<unsigned>(
-      countArgument(argc, argv, index, std::max(std::thread::hardware_concurrency(), 1u), maxThreads));
+  const unsigned hardwareThreads = std::max(std::thread::hardware_concurrency(), 1u);
+  return static_cast<unsigned>(countArgument(argc, argv, index, hardwareThreads, maxThreads));
 }
 
 }  // namespace zb::testing

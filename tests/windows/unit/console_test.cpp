@@ -45,7 +45,8 @@ class InConsole : public ::testing::Test {
   // console's buffer cannot grow (the caller returns when IsSkipped()).
   void moveTheWindowDownATallerBuffer(const CONSOLE_SCREEN_BUFFER_INFO& before) {
     const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-    if (!SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, static_cast<SHORT>(height + 40)})) {
+    const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+    if (!SetConsoleScreenBufferSize(output, taller)) {
       GTEST_SKIP() << "this console's buffer cannot grow";
     }
     const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
