@@ -122,10 +122,12 @@ fuzz-run: fuzz
 	done
 
 # dpkg-buildpackage leaves its results beside the source tree: they are
-# brought here, where `apt install ./zeitbogen_*.deb` finds them.
+# brought here, where `apt install ./zeitbogen_*.deb` finds them. As many
+# jobs as processors, unless DEB_BUILD_OPTIONS says parallel=N (-J would
+# override it).
 deb:
 	./tools/install-deps --check --package
-	dpkg-buildpackage -us -uc -b -Jauto
+	dpkg-buildpackage -us -uc -b $(if $(filter parallel=%,$(DEB_BUILD_OPTIONS)),,-Jauto)
 	@set -e; version=$$(dpkg-parsechangelog -SVersion); arch=$$(dpkg-architecture -qDEB_HOST_ARCH); \
 	for f in zeitbogen_$${version}_$${arch}.deb zeitbogen-dbgsym_$${version}_$${arch}.deb \
 	         zeitbogen_$${version}_$${arch}.buildinfo zeitbogen_$${version}_$${arch}.changes; do \
