@@ -1,9 +1,5 @@
 #include "platform/posix/terminal_capabilities.h"
 
-extern "C" {
-#include <unibilium.h>
-}
-
 #include <string>
 #include <string_view>
 
@@ -69,11 +65,10 @@ CursorShapeForm cursorShapesOfType(std::string_view type) {
 
 }  // namespace
 
-TerminalCapabilities capabilitiesOfTerminal(const char* term) {
+TerminalCapabilities capabilitiesOfTerminal(const TerminfoEntry& terminfo) {
   TerminalCapabilities capabilities;
-  if (term == nullptr || *term == '\0') return capabilities;
-  capabilities.cursorShapes = cursorShapesOfType(term);
-  unibi_term* entry = unibi_from_term(term);
+  capabilities.cursorShapes = cursorShapesOfType(terminfo.type());
+  const unibi_term* entry = terminfo.get();
   if (entry == nullptr) return capabilities;
   capabilities.cursorAddressing = unibi_get_str(entry, unibi_cursor_address) != nullptr &&
                                   unibi_get_bool(entry, unibi_hard_copy) <= 0;
@@ -97,7 +92,6 @@ TerminalCapabilities capabilitiesOfTerminal(const char* term) {
   capabilities.columnAddress = spelled(entry, unibi_column_address, "\x1b[%i%p1%dG");
   capabilities.rowAddress = spelled(entry, unibi_row_address, "\x1b[%i%p1%dd");
   capabilities.characterSets = usesCharacterSets(entry);
-  unibi_destroy(entry);
   return capabilities;
 }
 

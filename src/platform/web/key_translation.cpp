@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pc_keyboard.h"
+#include "platform/utf8.h"
 
 namespace zb::platform::web {
 
@@ -123,26 +124,6 @@ const NamedKeyRow* rowNamed(std::string_view name) {
   return nullptr;
 }
 
-// The one character a key's text holds (UTF-8), or none when it is a
-// key's name or empty.
-std::optional<char32_t> singleCharacter(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-  if (length == 0 || length != text.size()) return std::nullopt;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  return value;
-}
-
 // A typed character: its code page 437 byte and the key's scan code, as
 // the PC gives both.
 PcKey characterKey(char32_t character, std::uint8_t scanCode) {
@@ -168,7 +149,7 @@ std::optional<PcKey> pcKeyOf(const KeyboardEventFacts& event) {
   if ((event.code == "Pause" && event.ctrl) || event.key == "Cancel") {
     return platform::pcKeyOf(NamedKey::Break, modifier::none);
   }
-  const std::optional<char32_t> character = singleCharacter(event.key);
+  const std::optional<char32_t> character = utf8::decodeSingle(event.key);
 
   if (const KeypadKey* keypad = find(keypadKeys, event.code)) {
     if (character) {
