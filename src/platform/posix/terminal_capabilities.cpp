@@ -1,5 +1,9 @@
 #include "platform/posix/terminal_capabilities.h"
 
+extern "C" {
+#include <unibilium.h>
+}
+
 #include <string>
 #include <string_view>
 

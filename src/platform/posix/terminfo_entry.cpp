@@ -1,5 +1,9 @@
 #include "platform/posix/terminfo_entry.h"
 
+extern "C" {
+#include <unibilium.h>
+}
+
 namespace zb::platform {
 
 TerminfoEntry::TerminfoEntry(const char* term) {
@@ -7,5 +11,7 @@ TerminfoEntry::TerminfoEntry(const char* term) {
   type_ = term;
   entry_.reset(unibi_from_term(term));
 }
+
+void TerminfoEntry::Destroy::operator()(unibi_term* entry) const { unibi_destroy(entry); }
 
 }  // namespace zb::platform

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-extern "C" {
-#include <unibilium.h>
-}
+// unibilium's entry (unibilium.h), kept out of this header.
+struct unibi_term;
 
 namespace zb::platform {
 
@@ -26,7 +25,7 @@ class TerminfoEntry {
 
  private:
   struct Destroy {
-    void operator()(unibi_term* entry) const { unibi_destroy(entry); }
+    void operator()(unibi_term* entry) const;
   };
   std::string type_;
   std::unique_ptr<unibi_term, Destroy> entry_;

@@ -1,5 +1,9 @@
 #include "platform/posix/terminfo_keys.h"
 
+extern "C" {
+#include <unibilium.h>
+}
+
 #include <algorithm>
 #include <array>
 #include <string_view>
