@@ -83,18 +83,24 @@ TEST_F(RendererTest, TheCheapestMoveToTheNextCell) {
 }
 
 // The baseline has no relative moves: up to four cells to the left are as
-// many backspaces, fewer bytes than a position.
-TEST(RendererProfiles, OnTheBaselineAFewCellsLeftAreBackspaces) {
+// many backspaces and, where a line feed keeps the column, up to four rows
+// down as many line feeds; fewer bytes than a position.
+TEST(RendererProfiles, OnTheBaselineShortMovesAreBackspacesAndLineFeeds) {
   Renderer renderer(TerminalCapabilities{}, true);
   VideoMemory video;
   video.setGeometry({80, 25});
   std::string out;
   renderer.render(video, {9, 30, true, CursorShape::Underline}, {80, 25}, out);
-  for (int cells = 1; cells <= 4; ++cells) {
+  auto move = [&](int row, int column) {
     renderer.render(video, {9, 30, true, CursorShape::Underline}, {80, 25}, out);
     out.clear();
-    renderer.render(video, {9, 30 - cells, true, CursorShape::Underline}, {80, 25}, out);
-    EXPECT_EQ(out, std::string(static_cast<std::size_t>(cells), '\b')) << cells << " cells";
+    renderer.render(video, {row, column, true, CursorShape::Underline}, {80, 25}, out);
+    return out;
+  };
+  for (int steps = 1; steps <= 4; ++steps) {
+    const auto n = static_cast<std::size_t>(steps);
+    EXPECT_EQ(move(9, 30 - steps), std::string(n, '\b')) << steps << " cells left";
+    EXPECT_EQ(move(9 + steps, 30), std::string(n, '\n')) << steps << " rows down";
   }
 }
 
