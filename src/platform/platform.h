@@ -53,6 +53,8 @@ class Platform {
   // The text mode for the screen; false when the terminal cannot hold one.
   virtual bool openScreen(Geometry& geometry) = 0;
   VideoMemory& video() { return frame_.video(); }
+  // Both go into the frame; virtual for a platform that watches every call
+  // (the tests' fake records them).
   virtual void setCursor(const CursorState& cursor) { frame_.setCursor(cursor); }
   virtual void bell() { frame_.ringBell(); }
 
