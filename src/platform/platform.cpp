@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/text_mode.h"
+
 namespace zb::platform {
 
 // Before any wait the person sees everything; keys typed ahead are taken
@@ -29,6 +31,14 @@ int Platform::readInputByte() {
 void Platform::pause(std::chrono::milliseconds duration) {
   showFrame(false);
   sleep(duration);
+}
+
+bool Platform::openFrame(std::optional<Geometry> window, Geometry& geometry) {
+  std::optional<Geometry> fitting = window ? geometryForTerminal(window->width, window->height) : Geometry{};
+  if (!fitting) return false;
+  geometry = *fitting;
+  frame_.open(geometry, window.has_value());
+  return true;
 }
 
 void Platform::exitProcess(int code) {

@@ -105,6 +105,10 @@ class Platform {
   // Gives back the device, says frame_'s error lines and ends the process.
   [[noreturn]] virtual void end(int code) = 0;
 
+  // Opens frame_ in the text mode a window of this size holds (false when
+  // it holds none), or with no window in memory only, in the default mode.
+  bool openFrame(std::optional<Geometry> window, Geometry& geometry);
+
   Frame frame_;
 };
 

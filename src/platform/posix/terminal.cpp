@@ -55,12 +55,8 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
 }
 
 bool TerminalPlatform::openScreen(Geometry& geometry) {
-  if (ttyFd_ < 0) {
-    // Neither handle is a terminal: the screen exists in memory only.
-    geometry = Geometry{};
-    frame_.open(geometry, false);
-    return true;
-  }
+  // Neither handle a terminal: the screen exists in memory only.
+  if (ttyFd_ < 0) return openFrame(std::nullopt, geometry);
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
   if (!capabilities.cursorAddressing) {
@@ -69,10 +65,7 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     return false;
   }
   const Geometry size = terminal_session::size();
-  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
-  if (!fitting) return false;
-  geometry = *fitting;
-  frame_.open(geometry, true);
+  if (!openFrame(size, geometry)) return false;
   measureTerminal(size);
   const std::string typedBefore = terminal_session::begin(inputIsTerminal_, restoreSequenceFor(capabilities));
   if (keyboard_) keyboard_->takeTypedBeforeRawMode(typedBefore);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/codepage437.h"
-#include "platform/text_mode.h"
 
 // The page's side (page.js): what is drawn, and the waits.
 // clang-format off
@@ -84,10 +83,7 @@ const char* const* WebPlatform::environment() const { return environment_.data()
 bool WebPlatform::openScreen(Geometry& geometry) {
   // The page asks for a size as a terminal window has one, and the same rule
   // picks the text mode.
-  std::optional<Geometry> fitting = geometryForTerminal(zb_page_columns(), zb_page_rows());
-  if (!fitting) return false;
-  geometry = *fitting;
-  frame_.open(geometry, true);
+  if (!openFrame(Geometry{zb_page_columns(), zb_page_rows()}, geometry)) return false;
   zb_page_screen(geometry.width, geometry.height);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "platform/windows/console_platform.h"
 
 #include "platform/codepage437.h"
-#include "platform/text_mode.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/key_translation.h"
 
@@ -74,17 +73,9 @@ ConsolePlatform::ConsolePlatform()
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {
-  if (!screen_) {
-    // Neither handle is the console: the screen exists in memory only.
-    geometry = Geometry{};
-    frame_.open(geometry, false);
-    return true;
-  }
-  const Geometry size = screen_->windowSize();
-  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
-  if (!fitting) return false;
-  geometry = *fitting;
-  frame_.open(geometry, true);
+  // Neither handle the console: the screen exists in memory only.
+  if (!screen_) return openFrame(std::nullopt, geometry);
+  if (!openFrame(screen_->windowSize(), geometry)) return false;
   screen_->invalidate();
   return true;
 }
