@@ -5,6 +5,7 @@
 
 #include "app/arithmetic.h"
 #include "console/input_conversion.h"
+#include "console/line_editor.h"
 #include "console/number_output.h"
 #include "console/runtime.h"
 
@@ -196,8 +197,18 @@ std::string quotedArgument(std::string_view argument) {
 }
 
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments) {
+  static constexpr std::array<const char*, 3> names{"hours", "minutes", "seconds"};
   std::array<float, 3> values{};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    // A prompt keeps the first 255 characters of a longer line; a script
+    // that passes more has made a mistake, which is said, never cut off.
+    const std::size_t length = typedLine(arguments[i]).size();
+    if (length > static_cast<std::size_t>(console::longestLine)) {
+      return {commandLineMistakeExit, {},
+              std::string("zeitbogen: the ") + names[i] + " are longer than a line holds (" +
+                  std::to_string(length) + " characters, at most " +
+                  std::to_string(console::longestLine) + ")\n"};
+    }
     const ReadValue read = readValue(arguments[i]);
     if (read.reading == ArgumentReading::Number) {
       values[i] = read.value;
