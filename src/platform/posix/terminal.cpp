@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/posix/terminal_session.h"
+#include "platform/shown_text.h"
 
 namespace zb::platform {
 
@@ -24,15 +25,6 @@ namespace {
 TerminalCharset charsetOfLocale() {
   std::setlocale(LC_CTYPE, "");
   return TerminalCharset::ofLocale();
-}
-
-// A value from the environment, fit to be shown: control bytes as '?'.
-std::string printable(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return out;
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
   if (!capabilities.cursorAddressing) {
-    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(term) +
+    writeErrorLine("zeitbogen: the terminal (TERM=" + shownText(term != nullptr ? term : "") +
                    ") cannot move its cursor, which the screen needs");
     return false;
   }
