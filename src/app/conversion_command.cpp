@@ -1,5 +1,6 @@
 #include "app/conversion_command.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -16,38 +17,6 @@ namespace {
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether an accepted argument holds a digit of its number: for &H, &O and
-// & one of the base right after the prefix and its sign (those forms take no
-// blanks inside), for a decimal number one before the exponent letter.
-bool holdsDigit(std::string_view text) {
-  std::size_t position = text.find_first_not_of(' ');
-  if (position == std::string_view::npos) return false;
-  if (text[position] == '&') {
-    ++position;
-    int base = 8;
-    if (position < text.size() && upper(text[position]) == 'H') {
-      base = 16;
-      ++position;
-    } else if (position < text.size() && upper(text[position]) == 'O') {
-      ++position;
-    }
-    if (position < text.size() && (text[position] == '-' || text[position] == '+')) ++position;
-    if (position >= text.size()) return false;
-    const char c = upper(text[position]);
-    if (base == 8) return c >= '0' && c <= '7';
-    return isDecimalDigit(c) || (c >= 'A' && c <= 'F');
-  }
-  for (; position < text.size(); ++position) {
-    const char c = upper(text[position]);
-    if (c == 'E' || c == 'D') return false;
-    if (isDecimalDigit(c)) return true;
-  }
-  return false;
 }
 
 struct ReadValue {
@@ -68,6 +37,13 @@ std::string typedLine(std::string_view argument) {
     }
   }
   return line;
+}
+
+// Whether the number of an accepted line holds a digit: for &H, &O and &
+// one of the base, for a decimal number one before the exponent letter.
+bool holdsDigit(std::string_view line) {
+  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  return console::scanNumber(bytesOf(line)).holdsDigit;
 }
 
 ReadValue readValue(std::string_view argument) {
@@ -95,25 +71,6 @@ void appendNumber(float value, std::string& out) {
   std::string_view digits = text.text();
   if (digits.starts_with(' ')) digits.remove_prefix(1);
   out += digits;
-}
-
-struct Results {
-  float grad = 0.0f;
-  float minutenA = 0.0f;
-  float sekundenA = 0.0f;
-};
-
-// The dialogue's steps in the dialogue's order, so that every rounding and
-// every carry comes out as on the screen.
-Results convert(float stunden, float minutenT, float sekundenT) {
-  Results r;
-  formProduct(stunden, r.grad);
-  formProduct(minutenT, r.minutenA);
-  formProduct(sekundenT, r.sekundenA);
-  carrySeconds(r.sekundenA, r.minutenA);
-  carryMinutes(r.minutenA, r.grad);
-  r.sekundenA = printedArcSeconds(r.sekundenA);
-  return r;
 }
 
 }  // namespace
@@ -151,21 +108,21 @@ ConversionOutcome convertArguments(const std::array<std::string_view, 3>& argume
     return {commandLineMistakeExit, {}, error + "\n"};
   }
 
-  Results results;
+  ArcMeasure arc;
   try {
     // The arithmetic raises its run-time errors as the dialogue's would;
     // here they end the command with the error's text instead of a report.
-    results = convert(values[0], values[1], values[2]);
+    arc = arcMeasureOf(values[0], values[1], values[2]);
   } catch (const console::RunTimeError& trapped) {
     return {console::exit_code::errorReported, {},
             "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n"};
   }
   ConversionOutcome outcome;
-  appendNumber(results.grad, outcome.output);
+  appendNumber(arc.grad, outcome.output);
   outcome.output += ' ';
-  appendNumber(results.minutenA, outcome.output);
+  appendNumber(arc.minutenA, outcome.output);
   outcome.output += ' ';
-  appendNumber(results.sekundenA, outcome.output);
+  appendNumber(arc.sekundenA, outcome.output);
   outcome.output += '\n';
   return outcome;
 }
