@@ -66,8 +66,9 @@ const char* countWord(std::size_t count) {
 // Writes the text to standard output; false after a failed write, reported
 // on standard error.
 bool writeStandardOutput(platform::PlainStreams& streams, std::string_view text) {
-  if (streams.writeOutput(text)) return true;
-  streams.writeError(console::writeErrorText(streams.outputFailure()) + "\n");
+  std::string failure;
+  if (streams.writeOutput(text, failure)) return true;
+  streams.writeError(console::writeErrorText(failure) + "\n");
   return false;
 }
 

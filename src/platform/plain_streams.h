@@ -13,10 +13,8 @@ class PlainStreams {
  public:
   virtual ~PlainStreams() = default;
   // Writes all of the text to standard output and sends it on; false after
-  // a failed write, whose reason outputFailure() gives.
-  virtual bool writeOutput(std::string_view text) = 0;
-  // Why the write failed, in strerror's words.
-  virtual std::string outputFailure() const = 0;
+  // a failed write, with why it failed (in strerror's words) in failure.
+  virtual bool writeOutput(std::string_view text, std::string& failure) = 0;
   virtual void writeError(std::string_view text) = 0;
 };
 

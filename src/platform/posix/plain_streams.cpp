@@ -12,26 +12,18 @@ namespace zb::platform {
 namespace {
 
 class DescriptorStreams final : public PlainStreams {
- public:
-  bool writeOutput(std::string_view text) override {
+  bool writeOutput(std::string_view text, std::string& failure) override {
     if (writeAllTo(STDOUT_FILENO, text.data(), text.size())) return true;
-    failure_ = std::strerror(errno);
+    failure = std::strerror(errno);
     return false;
   }
-  std::string outputFailure() const override { return failure_; }
   void writeError(std::string_view text) override {
     writeAllTo(STDERR_FILENO, text.data(), text.size());
   }
-
- private:
-  std::string failure_;
-};
+} descriptorStreams;
 
 }  // namespace
 
-PlainStreams& plainStreams() {
-  static DescriptorStreams streams;
-  return streams;
-}
+PlainStreams& plainStreams() { return descriptorStreams; }
 
 }  // namespace zb::platform
