@@ -339,7 +339,7 @@ TEST_F(ConsoleModesUnderWine, GivenBackAfterAnErrorReport) {
 TEST(WindowsPlatformInAConsole, PassesUnderWine) {
   requireWindowsBuild();
   SessionOptions options = wineConsole(100, 30, ZEITBOGEN_WINDOWS_TESTS);
-  options.command.push_back("--gtest_filter=InConsole.*");
+  options.command.push_back("--gtest_filter=InConsole.*:ConsoleWithHistory.*");
   options.extraEnvironment.push_back("ZEITBOGEN_REQUIRE_CONSOLE=1");
   EmulatedTerminal session(options);
   EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0) << session.received();
