@@ -12,6 +12,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include "platform/windows/standard_handles.h"
 #endif
 
 namespace zb::app {
@@ -91,8 +93,13 @@ bool writeStandardOutput(std::string_view text) {
 }
 
 void writeStandardError(std::string_view text) {
+#ifdef _WIN32
+  // An argument quoted in a message shows as typed on the console.
+  platform::writeMessageTo(GetStdHandle(STD_ERROR_HANDLE), text);
+#else
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+#endif
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ void ConsolePlatform::endRun(int code) {
     if (screenShown_ && isConsole(standardError_) && cursor_.column > 1) {
       errorLines_.insert(0, "\r\n");
     }
-    writeAllTo(standardError_, errorLines_.data(), errorLines_.size());
+    writeMessageTo(standardError_, errorLines_);
   }
   ExitProcess(static_cast<UINT>(code));
 }
