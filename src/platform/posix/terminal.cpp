@@ -45,9 +45,12 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
   // The character set matters only to a terminal: a redirected run does not
   // even look at the locale.
-  if (ttyFd_ >= 0) charset_ = charsetOfLocale();
+  if (ttyFd_ >= 0) {
+    charset_ = charsetOfLocale();
+    terminfo_ = TerminfoEntry(std::getenv("TERM"));
+  }
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"), charset_);
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, terminfo_, charset_);
   }
 }
 
@@ -58,10 +61,9 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
     video_.setGeometry(geometry);
     return true;
   }
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
+  const TerminalCapabilities capabilities = capabilitiesOfTerminal(terminfo_);
   if (!capabilities.cursorAddressing) {
-    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(term) +
+    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(std::getenv("TERM")) +
                    ") cannot move its cursor, which the screen needs");
     return false;
   }

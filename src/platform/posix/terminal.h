@@ -12,6 +12,7 @@
 #include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_charset.h"
+#include "platform/posix/terminfo_entry.h"
 
 namespace zb::platform {
 
@@ -66,6 +67,7 @@ class TerminalPlatform final : public Platform {
   int ttyFd_ = -1;
   bool screenShown_ = false;
   TerminalCharset charset_;  // UTF-8 unless the locale names another
+  TerminfoEntry terminfo_;   // read once, for the screen and the keys
   std::unique_ptr<Keyboard> keyboard_;
   std::string errorLines_;  // for standard error at the end
   std::optional<PcKey> peeked_;  // a key keyWaiting() has already decoded

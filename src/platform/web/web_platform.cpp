@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/codepage437.h"
+#include "platform/pc_keyboard.h"
 #include "platform/text_mode.h"
 
 // The page's side (page.js): what is drawn, and the waits.
@@ -48,7 +49,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* zb_key_text() { return keyText; }
 
-// keyText holds "code\0key\0"; modifiers: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr.
+// keyText holds "code\0key\0"; modifiers: the PC keyboard's bits.
 EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
   if (!pagePlatform) return 0;
   keyText[sizeof keyText - 1] = '\0';
@@ -57,10 +58,10 @@ EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
   if (key >= keyText + sizeof keyText) key = keyText + sizeof keyText - 1;
   const KeyboardEventFacts event{code,
                                  std::string_view(key),
-                                 (modifiers & 1) != 0,
-                                 (modifiers & 2) != 0,
-                                 (modifiers & 4) != 0,
-                                 (modifiers & 8) != 0};
+                                 (modifiers & modifier::shift) != 0,
+                                 (modifiers & modifier::ctrl) != 0,
+                                 (modifiers & modifier::alt) != 0,
+                                 (modifiers & modifier::altGraph) != 0};
   return pagePlatform->keyPressed(event) ? 1 : 0;
 }
 
