@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/key_meaning.h"
 #include "platform/windows/scan_codes.h"
@@ -209,12 +210,14 @@ TEST(KeyTranslation, AnEventWithoutAScanCodeGivesTheKeyOfTheUsLayout) {
     c.scanCode = 0;
     EXPECT_EQ(describe(pcKeyOf(eventOf(c))), describe(c.expected)) << c.key << " without a scan code";
   }
-  for (WORD virtualKey : {WORD{'A'}, WORD{'Z'}, WORD{'0'}, WORD{'9'}, WORD{VK_OEM_1},
-                          WORD{VK_OEM_2}, WORD{VK_OEM_3}, WORD{VK_OEM_4}, WORD{VK_OEM_5},
-                          WORD{VK_OEM_6}, WORD{VK_OEM_7}, WORD{VK_OEM_COMMA},
-                          WORD{VK_OEM_PERIOD}, WORD{VK_OEM_MINUS}, WORD{VK_OEM_PLUS},
-                          WORD{VK_SPACE}, WORD{VK_RETURN}, WORD{VK_BACK}, WORD{VK_TAB},
-                          WORD{VK_ESCAPE}, WORD{VK_F1}, WORD{VK_F10}, WORD{VK_F12}}) {
+  std::vector<WORD> typingKeys = {VK_OEM_1,     VK_OEM_2,      VK_OEM_3,     VK_OEM_4,
+                                  VK_OEM_5,     VK_OEM_6,      VK_OEM_7,     VK_OEM_COMMA,
+                                  VK_OEM_PERIOD, VK_OEM_MINUS, VK_OEM_PLUS,  VK_OEM_102,
+                                  VK_DECIMAL};
+  for (WORD key = 'A'; key <= 'Z'; ++key) typingKeys.push_back(key);
+  for (WORD key = '0'; key <= '9'; ++key) typingKeys.push_back(key);
+  for (WORD key = VK_NUMPAD0; key <= VK_NUMPAD9; ++key) typingKeys.push_back(key);
+  for (WORD virtualKey : typingKeys) {
     EXPECT_EQ(scanCodeOfVirtualKey(virtualKey), MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC))
         << "virtual key " << virtualKey;
   }
