@@ -70,14 +70,16 @@ std::string utf8Of(std::wstring_view wide) {
 }  // namespace
 
 bool writeMessageTo(HANDLE handle, std::string_view text) {
+  DWORD mode;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return writeAllTo(handle, text.data(), text.size());
+  }
+  // A line feed alone gets its carriage return, which a console without
+  // automatic return (virtual-terminal output) needs.
   std::string lines;
   for (char c : text) {
     if (c == '\n' && (lines.empty() || lines.back() != '\r')) lines += '\r';
     lines += c;
-  }
-  DWORD mode;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
-    return writeAllTo(handle, lines.data(), lines.size());
   }
   const std::wstring wide = wideOf(lines);
   for (std::size_t done = 0; done < wide.size();) {

@@ -34,11 +34,10 @@ bool writeAllTo(HANDLE handle, const void* data, std::size_t length);
 // the system's message.
 std::string writeFailureText(DWORD error);
 
-// Text for a person (UTF-8, lines ended by line feeds) to a standard
-// handle: on a console as Unicode (WriteConsoleW), so that it shows as
-// written whatever the console's code page; elsewhere as its UTF-8 bytes.
-// Lines end in CR LF, as Windows has them (a line feed alone gets its CR).
-// False when the write failed.
+// Text for a person (UTF-8) to a standard handle: on a console as Unicode
+// (WriteConsoleW), so that it shows as written whatever the console's code
+// page, each line ended by CR LF; elsewhere its bytes as given. False when
+// the write failed.
 bool writeMessageTo(HANDLE handle, std::string_view text);
 
 // The command line as the program reads it: every argument in UTF-8, and

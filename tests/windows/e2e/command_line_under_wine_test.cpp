@@ -17,16 +17,6 @@ std::vector<std::string> withArguments(std::vector<std::string> command,
   return command;
 }
 
-// Standard error ends its line as the system does.
-std::string withWindowsLineEnds(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
 // Arguments beyond the ANSI code page (Latin-1 letters are in it, Greek,
 // CJK and a character beyond the first plane are not): redirected, the
 // message quotes them in UTF-8, the same bytes as the Linux program's.
@@ -45,7 +35,7 @@ TEST(CommandLineUnderWine, AnArgumentIsQuotedInUtf8AsOnLinux) {
         runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), arguments));
     EXPECT_EQ(linux.exitCode, 2) << arguments[0];
     EXPECT_EQ(windows.exitCode, 2) << arguments[0];
-    EXPECT_EQ(windows.errorOutput, withWindowsLineEnds(linux.errorOutput)) << arguments[0];
+    EXPECT_EQ(windows.errorOutput, linux.errorOutput) << arguments[0];
     EXPECT_EQ(windows.output, "");
   }
   const RedirectedRun umlaut =
