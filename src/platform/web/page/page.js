@@ -85,6 +85,7 @@
       this.rowElements = [];
       for (let r = 0; r < height; ++r) {
         const row = document.createElement("div");
+        row.className = "row";
         screen.insertBefore(row, cursor);
         this.rowElements.push(row);
       }
