@@ -163,6 +163,13 @@ def paste(text):
     """, text)
 
 
+# The key for "Hit any key", once the program waits for it (it drops the
+# keys that come before).
+def acknowledge(name):
+    browser.wait("return window.zeitbogenProbe.run.waitingForKey")
+    press(name)
+
+
 # One case's steps in the page: its snapshots and exit code.
 def run_case(case):
     result = {"snapshots": {}, "exit": None, "ended": {}}
@@ -185,8 +192,7 @@ def run_case(case):
         elif verb == "paste":
             paste(argument.replace("\\n", "\n"))
         elif verb == "acknowledge":
-            browser.wait("return window.zeitbogenProbe.run.waitingForKey")
-            press(argument)
+            acknowledge(argument)
         elif verb == "exit":
             result["exit"] = wait_exit()
         elif verb == "snapshot":
@@ -441,6 +447,326 @@ def static_web_server():
         browser.offline(True)
         server.shutdown()
         server.server_close()
+
+
+# -- What only a page has: touch, the key bar, restarts, the live region ------
+
+def on_a_phone(enabled):
+    """A phone held upright: 390 x 844, touch and no keyboard, or back to
+    the desktop window."""
+    if enabled:
+        browser.cdp("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    else:
+        browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        browser.cdp("Emulation.clearDeviceMetricsOverride")
+
+
+def tap(selector):
+    box = browser.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                     "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+    point = [{"x": box[0], "y": box[1]}]
+    browser.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+    browser.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# Text as three kinds of on-screen keyboard send it: as inserted text, as
+# a composition committed, and as keydown 229 ("Unidentified") with its
+# text.
+def insert_text(text):
+    for character in text:
+        browser.cdp("Input.insertText", {"text": character})
+
+
+def compose(text):
+    browser.cdp("Input.imeSetComposition", {"text": text[:-1] or text, "selectionStart": len(text) - 1, "selectionEnd": len(text) - 1})
+    browser.cdp("Input.imeSetComposition", {"text": text, "selectionStart": len(text), "selectionEnd": len(text)})
+    browser.cdp("Input.insertText", {"text": text})
+
+
+def key_229(text):
+    for character in text:
+        facts = {"key": "Unidentified", "code": "", "windowsVirtualKeyCode": 229}
+        browser.cdp("Input.dispatchKeyEvent", {"type": "rawKeyDown", **facts})
+        browser.cdp("Input.insertText", {"text": character})
+        browser.cdp("Input.dispatchKeyEvent", {"type": "keyUp", **facts})
+
+
+def touch_typing(send):
+    on_a_phone(True)
+    try:
+        open_page()
+        row_holds(9, "Stunden .......")
+        browser.js("document.activeElement.blur();")
+        tap("#screen")
+        equal(browser.js("return document.activeElement.id;"), "typing", "a tap focuses the text target")
+        # The on-screen keyboard's Enter is a key of its own.
+        send("\u00e4")
+        press("Enter")
+        row_holds(12, "Stunden .......")
+        equal(trimmed(read_screen()["rows"])[8], "          Stunden ....... \u00e4", "\u00e4 typed as itself")
+        equal(trimmed(read_screen()["rows"])[10], "Redo from start")
+        lines = []
+        for number, row, following in (("2", 12, "Minuten(t)"), ("30", 13, "Sekunden(t)"), ("20", 14, "press ENTER")):
+            send(number)
+            row_holds(row, number)
+            lines.append(trimmed(read_screen()["rows"])[row - 1])
+            press("Enter")
+            row_holds(row + 1 if row < 14 else 24, following)
+        equal(lines, ["          Stunden ....... 2", "          Minuten(t) .... 30", "          Sekunden(t) ... 20"])
+        rows = trimmed(read_screen()["rows"])
+        equal(rows[18:21], ["          Grad .......... 37", "          Minuten(a) .... 35", "          Sekunden(a) ... 0"])
+        equal(browser.js("return document.activeElement.id;"), "typing", "kept focused while the program waits")
+        if send is insert_text:
+            browser.driver.save_screenshot(str(SCREENSHOTS / "screenshot-phone.png"))
+        # The screen as wide as the phone, the key bar no higher than it
+        # needs to be.
+        sizes = browser.js("const s = document.getElementById('screen').getBoundingClientRect();"
+                           "const k = document.getElementById('keys').getBoundingClientRect();"
+                           "return { screen: s.width, keys: k.height, window: innerWidth, height: innerHeight };")
+        ok(sizes["screen"] >= 0.95 * sizes["window"] and sizes["screen"] <= sizes["window"], f"the screen's width: {sizes}")
+        ok(sizes["keys"] <= 0.12 * sizes["height"], f"the key bar's height: {sizes}")
+    finally:
+        on_a_phone(False)
+
+
+@test
+def touch_insert_text():
+    """touch: text from an on-screen keyboard as inserted text (insertText)"""
+    touch_typing(insert_text)
+
+
+@test
+def touch_composition():
+    """touch: text from an input method's composition, on commit"""
+    touch_typing(compose)
+
+
+@test
+def touch_keydown_229():
+    """touch: keydown 229 with its text"""
+    touch_typing(key_229)
+
+
+@test
+def desktop_nothing_twice():
+    """a desktop's keys with the text target focused arrive once"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    equal(browser.js("return document.activeElement.id;"), "typing")
+    type_text("2\u00e4")
+    press("Enter")
+    row_holds(12, "Stunden .......")
+    equal(trimmed(read_screen()["rows"])[8], "          Stunden ....... 2\u00e4")
+
+
+BAR = ["Escape", "Tab", "Insert", "Delete", "Home", "End", "Left", "Right", "Ctrl-Left", "Ctrl-Right",
+       "Ctrl-End", "Ctrl-T", "Ctrl-C", "Enter"]
+
+
+@test
+def key_bar():
+    """the key bar: each button gives what its key on a keyboard gives"""
+    open_page()
+    labels = browser.js("return [...document.querySelectorAll('#keys button')]"
+                        ".map((b) => b.getAttribute('aria-label') || b.textContent);")
+    equal(len(labels), len(BAR), f"the bar's buttons: {labels}")
+    steps = ["1234", "Left", "Left", "Delete", "Home", "Insert", "9", "End", "Ctrl-Left", "Right", "Ctrl-Right",
+             "Tab", "7", "Ctrl-End", "Escape", "5", "Home", "Ctrl-T", "Ctrl-T", "Enter", "Ctrl-T", "12", "Ctrl-C",
+             "Enter"]
+
+    def dialogue(by_bar):
+        open_page()
+        row_holds(9, "Stunden .......")
+        screens = []
+        for index, step in enumerate(steps):
+            frames = probe("frames")
+            if step not in BAR:
+                type_text(step)
+            elif by_bar:
+                browser.js("document.querySelectorAll('#keys button')[arguments[0]].click();", BAR.index(step))
+            else:
+                press(step)
+            if index == len(steps) - 1:
+                wait_exit()
+            else:
+                browser.wait("const run = window.zeitbogenProbe.run; return run.frames > args[0] && run.waitingForKey", frames)
+            screens.append((step, read_screen()))
+        return screens, wait_exit()
+
+    keyboard, keyboard_exit = dialogue(False)
+    bar, bar_exit = dialogue(True)
+    for (step, by_key), (_, by_button) in zip(keyboard, bar):
+        equal(by_button, by_key, f"after {step}")
+    equal((bar_exit, keyboard_exit), (130, 130))
+    # The function-key line was reached without Ctrl-T.
+    ok(any(s["rows"][24].startswith("1       2") for step, s in bar if step == "Ctrl-T"), "the function-key line")
+
+
+@test
+def restarts():
+    """25 restarts: one screen each time, the memory of the first"""
+    open_page()
+    heaps = []
+    for restart in range(26):
+        finish_typical()
+        browser.driver.find_element("id", "restart").click()
+        row_holds(9, "Stunden .......")
+        shown = browser.js("return { rows: document.querySelectorAll('.row').length,"
+                           " height: document.documentElement.scrollHeight, window: innerHeight,"
+                           " said: document.getElementById('spoken').textContent,"
+                           " output: document.getElementById('output').textContent };")
+        equal(shown["rows"], 25, f"rows after restart {restart + 1}")
+        ok(shown["height"] <= shown["window"], f"the page fits its window after restart {restart + 1}: {shown}")
+        ok("Grad" not in shown["said"] and "ended" not in shown["said"], f"nothing said of the run before: {shown['said']}")
+        equal(trimmed(read_screen()["rows"])[15], "")
+        if restart in (0, 25):
+            heaps.append(browser.heap())
+    browser.driver.save_screenshot(str(SCREENSHOTS / "screenshot-restarted.png"))
+    # Within the browser's noise: a run left behind would be its whole
+    # instance (megabytes of memory and code).
+    ok(heaps[1] <= heaps[0] * 1.1 + 256 * 1024, f"heap after the first and the 25th restart: {heaps}")
+
+
+# The live region as a screen reader has it: the accessibility tree's
+# polite live region and the lines in it.
+def spoken_lines():
+    tree = browser.cdp("Accessibility.getFullAXTree")["nodes"]
+    by_id = {node["nodeId"]: node for node in tree}
+    regions = [node for node in tree
+               if any(p["name"] == "live" and p["value"]["value"] == "polite" for p in node.get("properties", []))
+               and not any(p["name"] == "live" for p in by_id.get(node.get("parentId"), {}).get("properties", []))]
+    equal(len(regions), 1, "one polite live region")
+    lines = []
+
+    def walk(node):
+        if node.get("role", {}).get("value") == "StaticText":
+            lines.append(node["name"]["value"])
+            return
+        for child in node.get("childIds", []):
+            if child in by_id:
+                walk(by_id[child])
+    walk(regions[0])
+    return lines
+
+
+@test
+def live_region_typical():
+    """the live region: the typical run, said line by line, not key by key"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    for number, row, prompt in (("2", 10, "Minuten(t)"), ("30", 11, "Sekunden(t)"), ("20", 21, "press ENTER")):
+        type_text(number)
+        press("Enter")
+        row_holds(row, prompt)
+    press("Enter")
+    wait_exit()
+    lines = spoken_lines()
+    expected_in_order = ["L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS", "Stunden .......", "Stunden ....... 2",
+                         "Minuten(t) ....", "Minuten(t) .... 30", "Sekunden(t) ...", "Sekunden(t) ... 20",
+                         "Grad .......... 37", "Minuten(a) .... 35", "Sekunden(a) ... 0", "press ENTER to finish",
+                         "The program has ended with exit code 0."]
+    at = [lines.index(line) if line in lines else -1 for line in expected_in_order]
+    ok(-1 not in at and at == sorted(at), f"said in order: {lines}")
+    ok("Minuten(t) .... 3" not in lines, f"not key by key: {lines}")
+    for line in expected_in_order:
+        equal(lines.count(line), 1, f"{line!r} said once: {lines}")
+    languages = browser.js("""
+      const spoken = [...document.querySelectorAll('#spoken p')];
+      return { page: document.documentElement.lang, screen: document.getElementById('screen').lang,
+               status: document.getElementById('status').closest('[lang]').lang,
+               keys: document.getElementById('keys').closest('[lang]').lang,
+               program: spoken.filter((p) => !p.textContent.startsWith('The program')).map((p) => p.closest('[lang]').lang),
+               end: spoken.filter((p) => p.textContent.startsWith('The program')).map((p) => p.closest('[lang]').lang) };
+    """)
+    equal({k: languages[k] for k in ("page", "screen", "status", "keys")},
+          {"page": "en", "screen": "de", "status": "en", "keys": "en"})
+    ok(set(languages["program"]) == {"de"} and languages["end"] == ["en"], f"languages: {languages}")
+
+
+@test
+def live_region_redo_and_break():
+    """the live region: Redo from start, *Break* and the end"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    type_text("abc")
+    press("Enter")
+    row_holds(12, "Stunden .......")
+    type_text("12")
+    press("Ctrl-C")
+    row_holds(13, "Hit any key to return to system")
+    acknowledge("Enter")
+    wait_exit()
+    lines = spoken_lines()
+    for line in ["Stunden ....... abc", "Redo from start", "Stunden ....... 12*Break*", "Hit any key to return to system",
+                 "The program has ended with exit code 130."]:
+        ok(line in lines, f"{line!r} said: {lines}")
+    ok(lines.index("Redo from start") < lines.index("Stunden ....... 12*Break*"), f"in order: {lines}")
+    ok(not any(line in lines for line in ("Stunden ....... a", "Stunden ....... ab", "Stunden ....... 1")), f"not key by key: {lines}")
+
+
+@test
+def zoom_enlarges_text():
+    """the browser's zoom enlarges the screen's text; the screen fits the window"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    measure = ("const r = document.getElementById('screen').getBoundingClientRect();"
+               "return { text: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize) * devicePixelRatio,"
+               " width: r.width, height: r.bottom, window: [innerWidth, innerHeight] };")
+    before = browser.js(measure)
+    ok(before["width"] <= before["window"][0] and before["height"] <= before["window"][1], f"fits the window: {before}")
+    # 200 %: half as many CSS pixels, each two device pixels.
+    browser.cdp("Emulation.setDeviceMetricsOverride", {"width": 512, "height": 320, "deviceScaleFactor": 2, "mobile": False})
+    try:
+        browser.wait("return devicePixelRatio === 2")
+        browser.wait("return parseFloat(getComputedStyle(document.getElementById('screen')).fontSize) * devicePixelRatio > args[0] * 1.5",
+                     before["text"], timeout=5)
+    finally:
+        browser.cdp("Emulation.clearDeviceMetricsOverride")
+
+
+@test
+def copy_as_text():
+    """Copy screen as text: the screen's rows on the clipboard"""
+    open_page()
+    browser.cdp("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    row_holds(9, "Stunden .......")
+    paste("2\n30\n20\n")
+    row_holds(21, "press ENTER to finish")
+    shown = trimmed(read_screen()["rows"])
+    browser.driver.find_element("id", "copy").click()
+    browser.wait("return document.getElementById('spoken').textContent.includes('copied')")
+    text = browser.driver.execute_async_script(
+        "const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));")
+    equal(text, "\n".join(shown).rstrip("\n") + "\n")
+
+
+def screen_holds(text):
+    browser.wait("return [...document.querySelectorAll('#screen > .row')].some((row) => row.textContent.includes(args[0]));", text)
+
+
+@test
+def long_pasted_line():
+    """a pasted line longer than the editor holds: what fits is entered"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    paste(" " * 250 + "12345678901\n")
+    screen_holds("Minuten(t) ....")
+    paste("0\n0\n")
+    screen_holds("press ENTER to finish")
+    ok("          Grad .......... 185175" in trimmed(read_screen()["rows"]), f"{read_screen()['rows']}")
+
+
+@test
+def paste_of_ten_thousand():
+    """a 10,000-character paste: the first 255 characters and the Enter"""
+    open_page()
+    row_holds(9, "Stunden .......")
+    paste("1" * 10000 + "\n")
+    screen_holds("Redo from start")
+    rows = trimmed(read_screen()["rows"])
+    equal("".join(rows[8:12]).count("1"), 255)
+    equal(rows[13:16], ["Overflow", "Redo from start", "          Stunden ......."])
 
 
 @test
