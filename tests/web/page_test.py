@@ -614,7 +614,7 @@ def restarts():
         row_holds(9, "Stunden .......")
         shown = browser.js("return { rows: document.querySelectorAll('.row').length,"
                            " height: document.documentElement.scrollHeight, window: innerHeight,"
-                           " said: document.getElementById('spoken').textContent,"
+                           " said: (document.getElementById('spoken') || {}).textContent || '',"
                            " output: document.getElementById('output').textContent };")
         equal(shown["rows"], 25, f"rows after restart {restart + 1}")
         ok(shown["height"] <= shown["window"], f"the page fits its window after restart {restart + 1}: {shown}")

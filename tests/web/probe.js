@@ -2,7 +2,7 @@
 // driver before the page's own scripts (the page itself keeps no
 // counters): every run's frames, rows drawn, bells, key waits and end,
 // from the calls the program makes into the page, and the time from each
-// keydown to the frame drawn after it.
+// keydown to the frame drawn after it and to the next paint.
 "use strict";
 (() => {
   const probe = { runs: [], keyAt: null };
@@ -12,7 +12,7 @@
 
   const watch = (page) => {
     const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,
-                  firstFrameAt: null, latencies: [] };
+                  firstFrameAt: null, latencies: [], paintLatencies: [] };
     probe.runs.push(run);
     const wrap = (name, before) => {
       const original = page[name];
@@ -28,8 +28,11 @@
       const now = performance.now();
       if (run.firstFrameAt === null) run.firstFrameAt = now;
       if (probe.keyAt !== null) {
-        run.latencies.push(now - probe.keyAt);
+        const keyAt = probe.keyAt;
+        run.latencies.push(now - keyAt);
         probe.keyAt = null;
+        // The next paint after it, as seen from the page.
+        requestAnimationFrame(() => setTimeout(() => run.paintLatencies.push(performance.now() - keyAt), 0));
       }
       if (bell) ++run.bells;
     });
