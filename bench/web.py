@@ -8,7 +8,7 @@
 #    run (RUNS, default 21), a fresh page each;
 #  - key to frame: from the page's keydown to the frame drawn for it, and
 #    to the next paint, against an empty page whose keydown handler only
-#    echoes the key;
+#    echoes the key (idle, and with a blinking cursor like the page's);
 #  - the arithmetic's cases natively and as WebAssembly under Node.
 import functools
 import gzip
@@ -27,10 +27,11 @@ from browser import Browser  # noqa: E402
 
 WEB_DIR = Path(os.environ.get("ZEITBOGEN_WEB_DIR", ROOT / "build" / "web"))
 RUNS = int(os.environ.get("RUNS", "21"))
-KEYS = 60
+KEYS = 40
+ROUNDS = int(os.environ.get("ROUNDS", "6"))
 
 EMPTY = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>empty</title></head><body></body></html>\n'
-ECHO = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>echo</title></head><body><div id="out"></div>
+ECHO = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>echo</title>%s</head><body><div id="out"></div>
 <script>
   const out = document.getElementById("out");
   window.paints = [];
@@ -42,6 +43,9 @@ ECHO = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>echo</title></
   });
 </script></body></html>
 """
+# The same with a blinking cursor, as the page has one: a page that is
+# animating paints its next frame sooner than an idle one.
+BLINK = "<style>#out::after { content: '_'; animation: b 0.53s steps(1) infinite; } @keyframes b { 50% { visibility: hidden; } }</style>"
 
 
 def brotli_size(path):
@@ -103,25 +107,31 @@ def first_frames(browser, scratch):
 
 
 def key_to_frame(browser, scratch):
-    browser.open((WEB_DIR / "index.html").as_uri())
-    browser.wait("return window.zeitbogenProbe.run && window.zeitbogenProbe.run.keyWaits > 0")
-    for i in range(KEYS):
-        frames = browser.js("return window.zeitbogenProbe.run.frames;")
-        key_presses_one(browser, i)
-        browser.wait("return window.zeitbogenProbe.run.frames > args[0]", frames)
-    browser.wait("return window.zeitbogenProbe.run.paintLatencies.length >= args[0]", KEYS)
-    drawn = browser.js("return window.zeitbogenProbe.run.latencies;")
-    painted = browser.js("return window.zeitbogenProbe.run.paintLatencies;")
-    browser.open((scratch / "echo.html").as_uri())
-    for i in range(KEYS):
-        key_presses_one(browser, i)
-        browser.wait("return window.paints.length > args[0]", i)
-    echoed = browser.js("return window.paints;")
+    # In rounds, the page and the echoing page in turn: the next paint comes
+    # at the display's next frame, whose phase each key meets by chance.
+    drawn, painted, echoed, blinking = [], [], [], []
+    for _ in range(ROUNDS):
+        browser.open((WEB_DIR / "index.html").as_uri())
+        browser.wait("return window.zeitbogenProbe.run && window.zeitbogenProbe.run.keyWaits > 0")
+        # Each key once the last one's paint is seen, on both pages alike.
+        for i in range(KEYS):
+            key_presses_one(browser, i)
+            browser.wait("return window.zeitbogenProbe.run.paintLatencies.length > args[0]", i)
+        drawn += browser.js("return window.zeitbogenProbe.run.latencies;")
+        painted += browser.js("return window.zeitbogenProbe.run.paintLatencies;")
+        for name, series in (("echo.html", echoed), ("echo-blinking.html", blinking)):
+            browser.open((scratch / name).as_uri())
+            for i in range(KEYS):
+                key_presses_one(browser, i)
+                browser.wait("return window.paints.length > args[0]", i)
+            series += browser.js("return window.paints;")
     quantile = lambda values: sorted(values)[min(len(values) - 1, int(len(values) * 0.95))]  # noqa: E731
     print(f"key to frame drawn: median {median(drawn):.2f} ms, 95th percentile {quantile(drawn):.2f} ms ({len(drawn)} keys)")
     print(f"key to next paint: median {median(painted):.2f} ms, 95th percentile {quantile(painted):.2f} ms")
     print(f"key to next paint on an empty page that echoes the key: median {median(echoed):.2f} ms: "
-          f"the page {median(painted) / median(echoed):.2f}x")
+          f"the page {median(painted) / median(echoed):.2f}x ({ROUNDS} rounds of {KEYS} keys each)")
+    print(f"key to next paint on that page with a blinking cursor: median {median(blinking):.2f} ms: "
+          f"the page {median(painted) / median(blinking):.2f}x")
 
 
 def key_presses_one(browser, i):
@@ -153,7 +163,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zeitbogen-bench-") as directory:
         scratch = Path(directory)
         (scratch / "empty.html").write_text(EMPTY, encoding="utf-8")
-        (scratch / "echo.html").write_text(ECHO, encoding="utf-8")
+        (scratch / "echo.html").write_text(ECHO % "", encoding="utf-8")
+        (scratch / "echo-blinking.html").write_text(ECHO % BLINK, encoding="utf-8")
         browser = Browser()
         try:
             first_frames(browser, scratch)
