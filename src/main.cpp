@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "console/context.h"
+#include "platform/plain_streams.h"
 #if defined(_WIN32)
 #include "platform/windows/console_platform.h"
 #elif defined(__EMSCRIPTEN__)
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   // Before the platform exists: it takes over the terminal.
-  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
+  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv, zb::platform::plainStreams())) return *exitCode;
 #if defined(_WIN32)
   static zb::platform::ConsolePlatform platform;
 #elif defined(__EMSCRIPTEN__)

@@ -18,23 +18,6 @@
 
 namespace zb::platform {
 
-// PC scan codes of the extended keys (character byte 0), by name.
-namespace scan {
-inline constexpr std::uint8_t ctrl2 = 0x03, shiftTab = 0x0F;
-inline constexpr std::uint8_t altQ = 0x10, altP = 0x19, altA = 0x1E, altL = 0x26, altZ = 0x2C,
-                              altM = 0x32;
-inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44, f11 = 0x85, f12 = 0x86;
-inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D,
-                              end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52,
-                              del = 0x53;
-inline constexpr std::uint8_t shiftF1 = 0x54, ctrlF1 = 0x5E, altF1 = 0x68, altF10 = 0x71;
-inline constexpr std::uint8_t ctrlPrintScreen = 0x72, ctrlLeft = 0x73, ctrlRight = 0x74,
-                              ctrlEnd = 0x75, ctrlPageDown = 0x76, ctrlHome = 0x77;
-inline constexpr std::uint8_t alt1 = 0x78, altEquals = 0x83, ctrlPageUp = 0x84;
-inline constexpr std::uint8_t shiftF11 = 0x87, ctrlF11 = 0x89, altF11 = 0x8B, altF12 = 0x8C;
-inline constexpr std::uint8_t characterOutsideCodePage = characterOutsideCodePageScanCode;
-}  // namespace scan
-
 // The keys whose key word does not come from a character they type.
 enum class NamedKey : std::uint8_t {
   Escape,
@@ -65,8 +48,12 @@ enum class NamedKey : std::uint8_t {
 
 // Shift keys held, as bits; combine with |.
 using Modifiers = std::uint8_t;
+// One order of the bits for every platform (a page sends them so too).
 namespace modifier {
 inline constexpr Modifiers none = 0, shift = 1, alt = 2, ctrl = 4;
+// The layout's third level, where a platform tells it apart from Ctrl with
+// Alt (a page); no key word depends on it.
+inline constexpr Modifiers altGraph = 8;
 }  // namespace modifier
 
 // The key word of a named key with these modifiers; none where the PC
@@ -87,5 +74,17 @@ std::optional<PcKey> pcKeyOfCharacter(char32_t character, Modifiers modifiers);
 // Alt-Q is 00h/10h, Ctrl-C is 03h/2Eh on every layout.
 std::optional<PcKey> altKeyOfScanCode(std::uint8_t scanCode);
 std::optional<PcKey> ctrlKeyOfScanCode(std::uint8_t scanCode);
+
+// The PC scan code of the key of the main block that types c unshifted on
+// the US layout (a capital letter counts as its small one); 0 for none.
+std::uint8_t scanCodeOfUsKey(char32_t c);
+
+// The keypad's digit keys and its decimal point ('0' to '9', '.'): each
+// is a cursor key as well (7 is Home, . is Delete), the one it gives with
+// Num Lock off and, on a PC, with Ctrl; its scan code is that key's. None
+// for another character.
+std::optional<NamedKey> cursorKeyOfKeypad(char keypadKey);
+// The scan code of a named key unshifted; 0 for one without a key word.
+std::uint8_t scanCodeOf(NamedKey key);
 
 }  // namespace zb::platform

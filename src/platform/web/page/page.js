@@ -285,8 +285,8 @@
   restart.addEventListener("click", start);
 
   // -- Keys ------------------------------------------------------------------
-  // Modifiers as the program takes them: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr.
-  const modifiersOf = (shift, ctrl, alt, altGraph) => (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (altGraph ? 8 : 0);
+  // The PC keyboard's modifier bits: Shift 1, Alt 2, Ctrl 4, AltGr 8.
+  const modifiersOf = (shift, ctrl, alt, altGraph) => (shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0) | (altGraph ? 8 : 0);
 
   const hasSelection = () => {
     const selection = getSelection();
