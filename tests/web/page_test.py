@@ -623,6 +623,10 @@ def restarts():
         if restart in (0, 25):
             heaps.append(browser.heap())
     browser.driver.save_screenshot(str(SCREENSHOTS / "screenshot-restarted.png"))
+    # No run before is held: its instance (and its WebAssembly memory, which
+    # the JavaScript heap does not count) went with the collection.
+    equal(browser.js("return window.zeitbogenProbe.runs.map((run, i) => run.instance.deref() ? i : -1).filter((i) => i >= 0);"),
+          [26], "the runs still held")
     # Within the browser's noise: a run left behind would be its whole
     # instance (megabytes of memory and code).
     ok(heaps[1] <= heaps[0] * 1.1 + 256 * 1024, f"heap after the first and the 25th restart: {heaps}")

@@ -14,6 +14,8 @@
     const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,
                   firstFrameAt: null, latencies: [], paintLatencies: [] };
     probe.runs.push(run);
+    // Whether a run's instance is still held by anything (after a collection).
+    Object.defineProperty(run, "instance", { value: new WeakRef(page), enumerable: false });
     const wrap = (name, before) => {
       const original = page[name];
       page[name] = function (...args) {
