@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "app/file_conversion.h"
 #include "console/context.h"
 #if defined(_WIN32)
 #include "platform/windows/console_platform.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   static zb::platform::TerminalPlatform platform(environ);
 #endif
   // The run time's state, handed down from here to every service.
+  if (std::optional<std::string_view> file = zb::app::fileToConvert(argc, argv)) {
+    platform.exitProcess(zb::app::convertFile(platform, *file));
+  }
   zb::console::Context context(platform);
   zb::console::startUp(context, zb::app::runDialogue);
 }

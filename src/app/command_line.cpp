@@ -66,6 +66,18 @@ bool isOption(std::string_view argument) {
          readArgument(argument) == ArgumentReading::NoNumber;
 }
 
+// The file of -f FILE, -fFILE, --file=FILE or --file FILE (taking the
+// argument after it), if the argument is one of them.
+std::optional<std::string_view> fileOption(std::string_view argument, std::span<const char* const> arguments,
+                                           std::size_t& index) {
+  if (argument.starts_with("--file=")) return argument.substr(7);
+  if (argument.starts_with("-f") && argument.size() > 2) return argument.substr(2);
+  if ((argument == "-f" || argument == "--file") && index + 1 < arguments.size()) {
+    return std::string_view(arguments[++index]);
+  }
+  return std::nullopt;
+}
+
 const char* countWord(std::size_t count) {
   static constexpr std::array<const char*, 3> words{"none", "one", "two"};
   return count < words.size() ? words[count] : "more";
@@ -110,7 +122,8 @@ std::string versionLine() {
 CommandLineRequest requestOf(std::span<const char* const> arguments) {
   CommandLineRequest request;
   bool optionsEnded = false;
-  for (std::string_view argument : arguments) {
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
       continue;
@@ -121,7 +134,19 @@ CommandLineRequest requestOf(std::span<const char* const> arguments) {
     }
     if (argument == "-h" || argument == "--help") return simple(CommandLineRequest::Kind::Help);
     if (argument == "-V" || argument == "--version") return simple(CommandLineRequest::Kind::Version);
+    if (std::optional<std::string_view> file = fileOption(argument, arguments, index)) {
+      request.kind = CommandLineRequest::Kind::File;
+      request.file = *file;
+      continue;
+    }
+    if (argument == "-f" || argument == "--file") {
+      return mistake("zeitbogen: option " + quotedArgument(argument) + " requires a file name\n");
+    }
     return mistake("zeitbogen: unknown option " + quotedArgument(argument) + "\n");
+  }
+  if (request.kind == CommandLineRequest::Kind::File) {
+    if (request.operands.empty()) return request;
+    return mistake("zeitbogen: numbers besides a file: " + quotedArgument(request.operands.front()) + "\n");
   }
   if (request.operands.empty()) return request;
   if (request.operands.size() != 3) {
@@ -138,6 +163,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
       requestOf(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   switch (request.kind) {
     case CommandLineRequest::Kind::Dialogue:
+    case CommandLineRequest::Kind::File:
       return std::nullopt;
     case CommandLineRequest::Kind::Help:
       return writeStandardOutput(usage) ? 0 : 1;
@@ -156,6 +182,14 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
     return outcome.exitCode;
   }
   return writeStandardOutput(outcome.output) ? 0 : 1;
+}
+
+std::optional<std::string_view> fileToConvert(int argc, const char* const* argv) {
+  if (argc < 1) return std::nullopt;
+  const CommandLineRequest request =
+      requestOf(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  if (request.kind != CommandLineRequest::Kind::File) return std::nullopt;
+  return request.file;
 }
 
 }  // namespace zb::app

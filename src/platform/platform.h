@@ -163,6 +163,16 @@ class Platform {
   // screen's last frame, so that a person can read it there).
   virtual void writeErrorLine(std::string_view line) = 0;
 
+  // -- A named file, read in blocks (a script's list of values) --------------
+  // Opens it for readFileBlock ("-": standard input); false with the reason.
+  virtual bool openFile(std::string_view /*name*/, std::string& failure) {
+    failure = "cannot read files here";
+    return false;
+  }
+  // The next bytes of that file into the buffer: how many, 0 at its end, -1
+  // after a failed read (with the reason).
+  virtual long readFileBlock(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
+
   // -- Process ---------------------------------------------------------------
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Shows the screen a last time, gives back the terminal and ends.

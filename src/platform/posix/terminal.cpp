@@ -176,6 +176,12 @@ int TerminalPlatform::readInputByte() {
 }
 
 void TerminalPlatform::writeErrorLine(std::string_view line) {
+  if (!screenShown_) {
+    // Nothing paints over it: said now, as a script's tools say theirs.
+    const std::string whole = std::string(line) + '\n';
+    writeAllTo(STDERR_FILENO, whole.data(), whole.size());
+    return;
+  }
   // Kept until the end: written now, it would be painted over by the last
   // frame and never seen.
   errorLines_ += line;
@@ -204,6 +210,7 @@ void TerminalPlatform::endRun() {
   // Flushed while a signal can still end the process: a reader that never
   // reads must not make it unkillable.
   output_.flush();
+  giveBackUnreadInput();
   terminal_session::end();
   if (errorLines_.empty()) return;
   // On the terminal the lines start on a row of their own, below what the

@@ -38,6 +38,10 @@ class TerminalPlatform final : public Platform {
   bool flushOutput() override { return output_.flush(); }
   std::string outputFailure() const override { return output_.failure(); }
   void writeErrorLine(std::string_view line) override;
+  bool openFile(std::string_view name, std::string& failure) override { return file_.open(name, failure); }
+  long readFileBlock(std::span<std::uint8_t> buffer, std::string& failure) override {
+    return file_.read(buffer, failure);
+  }
 
   void pause(std::chrono::milliseconds duration) override;
   [[noreturn]] void exitProcess(int code) override;
@@ -76,6 +80,7 @@ class TerminalPlatform final : public Platform {
   Renderer renderer_;
   std::string frame_;
   OutputBuffer<DescriptorSink> output_;
+  InputFile file_;
 };
 
 }  // namespace zb::platform
