@@ -1,5 +1,6 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -77,24 +78,30 @@ class LineEdit {
 
   // -- Editing actions --------------------------------------------------------
 
-  void enterText(const std::uint8_t* text, int k) {
+  // Entering text at the cursor. A batch of typed-ahead characters enters
+  // as many as the line has room for, in order, and one beep stands for
+  // the rest: a long line arrives in batches (typed ahead, pasted or
+  // redirected), and refusing one whole would let a later, shorter batch
+  // follow it and splice the line. What one key enters (a tab's blanks, a
+  // blank after the end) is refused whole when it does not fit.
+  enum class Overflow : std::uint8_t { RefusedWhole, Cut };
+
+  void enterText(const std::uint8_t* text, int k, Overflow overflow) {
+    // Insert mode moves the rest of the line on; overwriting replaces it.
+    const int room = longestLine - (line.insertMode ? line.length : line.cursor);
+    if (k > room) {
+      beep(context);
+      if (overflow == Overflow::RefusedWhole) return;
+      k = room;
+    }
     const int c0 = line.cursor;
     const int L0 = line.length;
     auto* at = line.text.data() + line.cursor;
     if (line.insertMode) {
-      if (line.length + k > longestLine) {
-        beep(context);
-        return;
-      }
       std::memmove(at + k, at, static_cast<std::size_t>(line.length - line.cursor));
       line.length += k;
     } else {
-      const int e = k - (line.length - line.cursor);
-      if (e > 0 && line.length + e > longestLine) {
-        beep(context);
-        return;
-      }
-      if (e > 0) line.length += e;
+      line.length = std::max(line.length, line.cursor + k);
     }
     std::memcpy(at, text, static_cast<std::size_t>(k));
     line.cursor += k;
@@ -106,7 +113,7 @@ class LineEdit {
     if (editor.typeAheadLength == 0) return;
     int k = editor.typeAheadLength;
     editor.typeAheadLength = 0;
-    enterText(editor.typeAhead.data(), k);
+    enterText(editor.typeAhead.data(), k, Overflow::Cut);
   }
 
   void removeAt(int index) {
@@ -136,7 +143,8 @@ class LineEdit {
 
   void tab() {
     static constexpr std::array<std::uint8_t, 8> blanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    enterText(blanks.data(), 8 - line.cursor % 8);  // stops counted from the line's start
+    // The stops are counted from the line's start.
+    enterText(blanks.data(), 8 - line.cursor % 8, Overflow::RefusedWhole);
   }
 
   void eraseLine() {
@@ -173,7 +181,7 @@ class LineEdit {
   void right() {
     if (line.cursor == line.length) {
       static constexpr std::uint8_t blank = ' ';
-      enterText(&blank, 1);
+      enterText(&blank, 1, Overflow::RefusedWhole);
       return;
     }
     show(line.text[static_cast<std::size_t>(line.cursor)]);

@@ -176,6 +176,61 @@ TEST_F(LineEditorKeys, PastedTextIsEnteredWhole) {
   EXPECT_EQ(session.bells(), 0);
 }
 
+// However a line longer than 255 characters arrives, typed key by key or
+// pasted in one write, the line keeps its first 255 characters, its ENTER
+// ends it and the next line reaches the next prompt.
+class LongLine : public LineEditorKeys {
+ protected:
+  static std::string blanksAndDigits() { return std::string(250, ' ') + "12345678901"; }
+  // ENTER has been taken: the minutes prompt shows on the row after the
+  // line; the rest of the dialogue is answered with zeros.
+  void answerTheRestWithZeros() {
+    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(minutesPrompt) > 0; }))
+        << session.screenDump();
+    session.send("0\r0\r");
+    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(closingPrompt) > 0; }))
+        << session.screenDump();
+  }
+  int rowShowing(std::string_view text) const {
+    for (int row = 1; row <= 25; ++row) {
+      if (session.rowText(row).starts_with(text)) return row;
+    }
+    return 0;
+  }
+  std::string degrees() const {
+    const int row = rowShowing("          Grad ..........");
+    return row == 0 ? "" : session.rowText(row).substr(25, 8);
+  }
+};
+
+TEST_F(LongLine, TypedKeyByKeyKeepsItsFirst255Characters) {
+  const std::string line = blanksAndDigits();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i < 255) {
+      const int position = 26 + static_cast<int>(i) + 1;  // after the key
+      key(line.substr(i, 1), 9 + position / 80, position % 80 + 1);
+    } else {
+      keyBeeping(line.substr(i, 1), static_cast<int>(i) - 254);
+    }
+  }
+  session.send(xterm::enter);
+  answerTheRestWithZeros();
+  EXPECT_EQ(degrees(), " 185175 ") << session.screenDump();
+}
+
+TEST_F(LongLine, PastedInOneWriteKeepsItsFirst255Characters) {
+  session.send(blanksAndDigits() + "\r");
+  answerTheRestWithZeros();
+  EXPECT_EQ(degrees(), " 185175 ") << session.screenDump();
+  EXPECT_GE(session.bells(), 1);
+}
+
+TEST_F(LongLine, TenThousandCharactersPastedKeepTheirFirst255AndTheirEnter) {
+  session.send(std::string(250, ' ') + "12345" + std::string(10000 - 255, '9') + "\r");
+  answerTheRestWithZeros();
+  EXPECT_EQ(degrees(), " 185175 ") << session.screenDump();
+}
+
 TEST_F(LineEditorKeys, CtrlCEndsWithBreakAfterTheTypedText) {
   key("12", 9, 29);
   key(xterm::left, 9, 28);

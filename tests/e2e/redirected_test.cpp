@@ -80,6 +80,21 @@ TEST(Redirected, EditingBytesInTheInputActAsTheirKeys) {
                             results(" 30 ", " 50 ", " 0 ") + "\r\n");
 }
 
+// A line longer than 255 characters keeps its first 255, as typed; each
+// batch of 16 that is cut or refused rings the bell once.
+TEST(Redirected, ALongLineKeepsItsFirst255Characters) {
+  const std::string blanks(250, ' ');
+  RedirectedRun run = runRedirected(blanks + "12345678901\n0\n0\n\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, head + hours + "\a\a" + blanks + "12345\r\n" + minutes + "0\r\n" +
+                            seconds + "0\r\n" + results(" 185175 ", " 0 ", " 0 ") + "\r\n");
+
+  RedirectedRun zeros = runRedirected(std::string(256, '0') + "1\n0\n0\n\n");
+  EXPECT_EQ(zeros.exitCode, 0);
+  EXPECT_EQ(zeros.output, head + hours + "\a\a" + std::string(255, '0') + "\r\n" + minutes +
+                              "0\r\n" + seconds + "0\r\n" + results(" 0 ", " 0 ", " 0 ") + "\r\n");
+}
+
 TEST(Redirected, EndOfInputIsReportedWithExitCodeOne) {
   const std::string report = "\r\nInput past end of file in module TARVIN~1 at address 1F4A:";
   RedirectedRun empty = runRedirected("");

@@ -232,7 +232,7 @@ TEST_F(LineEditorTest, TheLongestLineRefusesOneMoreCharacterAndATabThatDoesNotFi
   EXPECT_EQ(fake.bells, 1);
 }
 
-TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitIsRefusedWhole) {
+TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitIsCut) {
   fake.typedAhead = static_cast<std::size_t>(-1);
   type(std::string(200, '7'));
   press(key::enter);
@@ -240,10 +240,58 @@ TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitI
   EXPECT_EQ(fake.bells, 0);
 
   start();
-  type(std::string(256, 'x'));  // the 16th batch would make the line 256 long
+  type(std::string(256, 'x'));  // the 16th batch has room for 15 of its 16
   press(key::enter);
-  EXPECT_EQ(read(), std::string(240, 'x'));
+  EXPECT_EQ(read(), std::string(255, 'x'));
   EXPECT_EQ(fake.bells, 1);
+}
+
+// However a long line arrives, typed key by key or typed ahead in batches
+// of 16, it keeps its first 255 characters in either mode; a batch beeps
+// once for the characters it drops.
+TEST_F(LineEditorTest, ALongLineKeepsItsStartHoweverFastItArrives) {
+  auto text = [](std::string_view s) {
+    std::vector<PcKey> keys;
+    for (char c : s) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
+    return keys;
+  };
+  auto join = [](std::initializer_list<std::vector<PcKey>> parts) {
+    std::vector<PcKey> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+  };
+  const std::string blanks(250, ' ');
+  struct Case {
+    std::string name;
+    std::vector<PcKey> keys;
+    std::string expected;
+    int bellsKeyByKey, bellsTypedAhead;
+  };
+  const Case cases[] = {
+      // The 16th batch, 10 blanks and 123456, has room for all but the 6;
+      // the last batch, 78901, has none.
+      {"digits after 250 blanks", text(blanks + "12345678901"), blanks + "12345", 6, 2},
+      {"256 zeros and a one", text(std::string(256, '0') + "1"), std::string(255, '0'), 2, 2},
+      {"inserting at the start",
+       join({text(std::string(250, 'a')), {key::home, key::insert}, text(std::string(16, 'b'))}),
+       std::string(5, 'b') + std::string(250, 'a'), 11, 1},
+      {"overwriting near the end runs on to the limit",
+       join({text(std::string(250, 'a')), {key::left, key::left, key::left},
+             text(std::string(16, 'b'))}),
+       std::string(247, 'a') + std::string(8, 'b'), 8, 1},
+  };
+  for (const Case& c : cases) {
+    for (bool typedAhead : {false, true}) {
+      SCOPED_TRACE(c.name + (typedAhead ? ", typed ahead" : ", key by key"));
+      start();
+      fake.typedAhead = typedAhead ? static_cast<std::size_t>(-1) : 0;
+      fake.keys.assign(c.keys.begin(), c.keys.end());
+      press(key::enter);
+      EXPECT_EQ(read(), c.expected);
+      EXPECT_EQ(fake.bells, typedAhead ? c.bellsTypedAhead : c.bellsKeyByKey);
+      EXPECT_TRUE(fake.keys.empty()) << "ENTER ended the line";
+    }
+  }
 }
 
 TEST_F(LineEditorTest, FunctionKeyLineIsShownAndBlankedWithoutTouchingTheLine) {
@@ -375,12 +423,14 @@ TEST_F(RedirectedInputTest, ControlBytesEditAsTheirKeysDo) {
   EXPECT_EQ(read(), "");
 }
 
-TEST_F(RedirectedInputTest, LongLinesAreEnteredInBatchesUpToTheLimit) {
-  input(std::string(300, '5') + "\r");
-  // Batches of 16: the 16th to 18th do not fit and are refused whole; the
-  // last 12 characters still do.
-  EXPECT_EQ(read(), std::string(252, '5'));
-  EXPECT_EQ(fake.bells, 3);
+TEST_F(RedirectedInputTest, ALongLineKeepsItsFirst255CharactersAndItsLineEnd) {
+  input(std::string(300, '5') + "\r" + std::string(250, ' ') + "12345678901\n7\n");
+  // Batches of 16: the 16th has room for 15 of its characters, the 17th
+  // and 18th and the last 12 characters none; each beeps once.
+  EXPECT_EQ(read(), std::string(255, '5'));
+  EXPECT_EQ(fake.bells, 4);
+  EXPECT_EQ(read(), std::string(250, ' ') + "12345");
+  EXPECT_EQ(read(), "7") << "the next line is read whole";
 }
 
 TEST_F(RedirectedInputTest, EndOfInputReportsInputPastEndOfFile) {
