@@ -23,17 +23,17 @@ int main(int argc, char** argv) {
 #endif
   // Before the platform exists: it takes over the terminal.
   if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
+  // A file's lines are read through the platform, which then shows no screen.
+  const std::optional<std::string_view> file = zb::app::fileToConvert(argc, argv);
 #if defined(_WIN32)
-  static zb::platform::ConsolePlatform platform;
+  static zb::platform::ConsolePlatform platform(/*takeConsole=*/!file);
 #elif defined(__EMSCRIPTEN__)
   static zb::platform::web::WebPlatform platform;
 #else
   static zb::platform::TerminalPlatform platform(environ);
 #endif
+  if (file) platform.exitProcess(zb::app::convertFile(platform, *file));
   // The run time's state, handed down from here to every service.
-  if (std::optional<std::string_view> file = zb::app::fileToConvert(argc, argv)) {
-    platform.exitProcess(zb::app::convertFile(platform, *file));
-  }
   zb::console::Context context(platform);
   zb::console::startUp(context, zb::app::runDialogue);
 }

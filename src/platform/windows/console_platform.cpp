@@ -44,7 +44,7 @@ std::vector<std::string> environmentInCodePage437() {
 
 }  // namespace
 
-ConsolePlatform::ConsolePlatform()
+ConsolePlatform::ConsolePlatform(bool takeConsole)
     : environmentEntries_(environmentInCodePage437()),
       input_(GetStdHandle(STD_INPUT_HANDLE)),
       standardOutput_(GetStdHandle(STD_OUTPUT_HANDLE)),
@@ -66,11 +66,12 @@ ConsolePlatform::ConsolePlatform()
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
   }
+  if (!takeConsole) screenHandle = nullptr;
   if (screenHandle != nullptr) screen_.emplace(screenHandle);
   // Always, even with neither handle the console: a Ctrl-C or Ctrl-Break
   // sent to the process then ends it as an interrupt (130), not by the
   // system's own handler.
-  console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
+  console_session::open(takeConsole && inputIsConsole_ ? input_ : nullptr, screenHandle);
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {
@@ -207,6 +208,12 @@ int ConsolePlatform::readInputByte() {
 }
 
 void ConsolePlatform::writeErrorLine(std::string_view line) {
+  if (!screenShown_) {
+    // Nothing paints over it: said now, as a script's tools say theirs.
+    const std::string whole = std::string(line) + "\r\n";
+    writeAllTo(standardError_, whole.data(), whole.size());
+    return;
+  }
   // Kept until the end: written now, it would be painted over by the last
   // frame and never seen.
   errorLines_ += line;

@@ -18,7 +18,9 @@ namespace zb::platform {
 
 class ConsolePlatform final : public Platform {
  public:
-  ConsolePlatform();
+  // takeConsole: false for a run that shows no screen (a file's
+  // conversion), which leaves the console's modes as they are.
+  explicit ConsolePlatform(bool takeConsole = true);
 
   bool inputIsTerminal() const override { return inputIsConsole_; }
   bool outputIsTerminal() const override { return outputIsConsole_; }
@@ -39,6 +41,10 @@ class ConsolePlatform final : public Platform {
   bool flushOutput() override { return output_.flush(); }
   std::string outputFailure() const override { return output_.failure(); }
   void writeErrorLine(std::string_view line) override;
+  bool openFile(std::string_view name, std::string& failure) override { return file_.open(name, failure); }
+  long readFileBlock(std::span<std::uint8_t> buffer, std::string& failure) override {
+    return file_.read(buffer, failure);
+  }
 
   void pause(std::chrono::milliseconds duration) override;
   [[noreturn]] void exitProcess(int code) override;
@@ -77,6 +83,7 @@ class ConsolePlatform final : public Platform {
   bool bellPending_ = false;
   OutputBuffer<HandleSink> output_;
   std::string errorLines_;
+  InputFile file_;
 };
 
 }  // namespace zb::platform

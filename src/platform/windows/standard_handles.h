@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/output_buffer.h"
 
@@ -31,6 +32,23 @@ bool writeAllTo(HANDLE handle, const void* data, std::size_t length);
 // cause is the same (a full disk, a closed pipe, a closed handle), else
 // the system's message.
 std::string writeFailureText(DWORD error);
+
+// A named file ("-": standard input) read in blocks. The name is UTF-8, or
+// else in the system's code page.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+  bool open(std::string_view name, std::string& failure);
+  // How many bytes were read, 0 at the end, -1 after an error.
+  long read(std::span<std::uint8_t> buffer, std::string& failure);
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool owned_ = false;
+};
 
 // A handle as the sink of an OutputBuffer.
 struct HandleSink {
