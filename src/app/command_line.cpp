@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: zeitbogen [HOURS MINUTES SECONDS]\n"
-    "  or:  zeitbogen -h | --help | -V | --version\n"
+    "  or:  zeitbogen -f FILE | -h | --help | -V | --version\n"
     "Convert a time measure (hours, minutes and seconds of time) into arc\n"
     "measure (degrees, arc minutes, arc seconds) at 15 degrees per hour.\n"
     "\n"
@@ -32,17 +32,17 @@ constexpr std::string_view usage =
     "fourth for the closing prompt; when standard output is not a terminal, it\n"
     "gets the dialogue's text in code page 437 with CR LF line ends:\n"
     "  printf '2\\n30\\n20\\n\\n' | zeitbogen > result.txt\n"
-    "\n"
     "Keys: ENTER ends a line, Esc erases it, Ins switches insert mode,\n"
     "Ctrl-C ends the program; the others are in the manual (man zeitbogen).\n"
     "\n"
-    "  -h, --help     show this text and end\n"
-    "  -V, --version  show the version and end\n"
-    "  --             end of the options\n"
-    "\n"
+    "  -f, --file=FILE  convert each line of FILE (- for standard input): three\n"
+    "                   numbers, blanks or tabs between them; one result a line\n"
+    "  -h, --help       show this text and end\n"
+    "  -V, --version    show the version and end\n"
+    "  --               end of the options\n"
     "Exit status: 0 after the normal end; 1 after an error report or a failed\n"
-    "write to standard output; 2 for a wrong command line; 130 after Ctrl-C;\n"
-    "128+n when ended by signal n.\n";
+    "write to standard output; 2 for a wrong command line or line of FILE;\n"
+    "130 after Ctrl-C; 128+n when ended by signal n.\n";
 
 constexpr std::string_view tryHelp = "Try 'zeitbogen --help' for more information.\n";
 
