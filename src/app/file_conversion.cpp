@@ -124,6 +124,9 @@ int convertFile(platform::Platform& platform, std::string_view name) {
   std::vector<std::uint8_t> block(blockSize);
   std::string partial;  // a line that goes on in the next block
   for (;;) {
+    // Before a read that may wait (a pipe, a terminal), the results so far
+    // go out: whoever writes the lines sees each answer before the next.
+    if (!converter.flush()) return converter.worst();
     const long count = platform.readFileBlock(block, failure);
     if (count < 0) {
       converter.fileFailed(failure);

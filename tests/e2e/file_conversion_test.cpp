@@ -208,6 +208,27 @@ TEST(FileConversion, MistakesInTheOptionEndWithTwoBeforeAnythingIsRead) {
   EXPECT_EQ(runRedirected("2 30 20\n", {}, StandardOutput::File, {"-f", "-", "--"}).output, "37 35 0\n");
 }
 
+TEST(FileConversion, AtATerminalEachLineIsAnsweredAsItIsTyped) {
+  SessionOptions options;
+  options.arguments = {"-f", "-"};
+  EmulatedTerminal session(options);
+  auto shows = [&](std::string_view text) {
+    return [&session, text] {
+      for (int row = 1; row <= 25; ++row) {
+        if (session.rowText(row).starts_with(text)) return true;
+      }
+      return false;
+    };
+  };
+  // The terminal keeps its own line editing: the program changes no mode.
+  session.send("2 30 20\r");
+  EXPECT_TRUE(session.waitUntil(shows("37 35 0"))) << session.screenDump();
+  session.send("x 1 2\r");
+  EXPECT_TRUE(session.waitUntil(shows("zeitbogen: -:2: not a number: 'x'"))) << session.screenDump();
+  session.send("\x04");  // the end of the input
+  EXPECT_EQ(session.waitForExit(), 2);
+}
+
 TEST(FileConversion, AFailedWriteEndsTheRunAtOnce) {
   // The bad line at the end is never reached: the first failed write ends
   // the run, long before.
