@@ -1,7 +1,7 @@
-# A thin layer over the CMake presets. The builds install nothing:
+# A thin layer over the CMake presets. The builds install no packages:
 # ./tools/install-deps (or `make deps`) does, before the first build (with
-# --test for the tests); only `make deb` brings the packaging tools it needs
-# itself.
+# --test for the tests, --package for make deb); make release and make deb
+# say which of its options is missing.
 #   make run    build the program alone (no tests, no benchmarks), start it
 #   make test   build, run every test (optimised build, then the sanitizer
 #               build)
@@ -16,8 +16,10 @@
 #   make release  the program as one fully static file
 #   make fuzz-run  each fuzz target for a minute (make fuzz builds them)
 #   make deb    the Debian package, ./zeitbogen_<version>_<arch>.deb
+#   make install, make uninstall   the program (stripped) and its manual
+#               under PREFIX (/usr/local), below DESTDIR when that is set
 
-.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz fuzz-run deb clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz fuzz-run deb install uninstall clean
 
 run: build-program
 	./build/program/zeitbogen
@@ -81,7 +83,8 @@ bench-web: test-web
 	node bench/web.mjs
 
 # One fully static file (build/release/zeitbogen): no dynamic loader at start.
-release: deps
+release:
+	./tools/install-deps --check
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 
@@ -119,16 +122,38 @@ fuzz-run: fuzz
 	done
 
 # dpkg-buildpackage leaves its results beside the source tree: they are
-# brought here, where `sudo apt install ./zeitbogen_*.deb` finds them.
+# brought here, where `apt install ./zeitbogen_*.deb` finds them. As many
+# jobs as processors, unless DEB_BUILD_OPTIONS says parallel=N (-J would
+# override it).
 deb:
-	./tools/install-deps --package
-	dpkg-buildpackage -us -uc -b -Jauto
+	./tools/install-deps --check --package
+	dpkg-buildpackage -us -uc -b $(if $(filter parallel=%,$(DEB_BUILD_OPTIONS)),,-Jauto)
 	@set -e; version=$$(dpkg-parsechangelog -SVersion); arch=$$(dpkg-architecture -qDEB_HOST_ARCH); \
 	for f in zeitbogen_$${version}_$${arch}.deb zeitbogen-dbgsym_$${version}_$${arch}.deb \
 	         zeitbogen_$${version}_$${arch}.buildinfo zeitbogen_$${version}_$${arch}.changes; do \
 	  if [ -e "../$$f" ]; then mv -f "../$$f" .; fi; \
 	done; \
 	echo "make deb: ./zeitbogen_$${version}_$${arch}.deb"
+
+# Installation as the GNU coding standards have it: PREFIX, DESTDIR, and
+# make uninstall removes exactly the two files make install put there (the
+# directories stay: they may hold other programs' files). ZEITBOGEN names
+# another build's program to install instead (the install test does so).
+PREFIX = /usr/local
+bindir = $(PREFIX)/bin
+man1dir = $(PREFIX)/share/man/man1
+INSTALL = install
+ZEITBOGEN = build/program/zeitbogen
+
+build/program/zeitbogen: build-program
+
+install: $(ZEITBOGEN)
+	$(INSTALL) -d "$(DESTDIR)$(bindir)" "$(DESTDIR)$(man1dir)"
+	$(INSTALL) -s -m 755 "$(ZEITBOGEN)" "$(DESTDIR)$(bindir)/zeitbogen"
+	$(INSTALL) -m 644 doc/zeitbogen.1 "$(DESTDIR)$(man1dir)/zeitbogen.1"
+
+uninstall:
+	rm -f "$(DESTDIR)$(bindir)/zeitbogen" "$(DESTDIR)$(man1dir)/zeitbogen.1"
 
 clean:
 	rm -rf build

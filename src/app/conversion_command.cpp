@@ -7,6 +7,7 @@
 #include "console/input_conversion.h"
 #include "console/number_output.h"
 #include "console/runtime.h"
+#include "platform/utf8.h"
 
 namespace zb::app {
 
@@ -122,38 +123,6 @@ ArgumentReading readArgument(std::string_view argument) { return readValue(argum
 
 namespace {
 
-// The length of the well-formed UTF-8 character at the start of text, or 0,
-// with its code point.
-std::size_t utf8CharacterAt(std::string_view text, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    smallest = 0x80;
-    codePoint = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    smallest = 0x800;
-    codePoint = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    smallest = 0x10000;
-    codePoint = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80 || byte > 0xBF) return 0;
-    codePoint = (codePoint << 6) | (byte & 0x3Fu);
-  }
-  const bool valid = codePoint >= smallest && codePoint <= 0x10FFFF &&
-                     !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-  return valid ? length : 0;
-}
-
 void appendEscaped(unsigned char byte, std::string& out) {
   static constexpr std::string_view hex = "0123456789abcdef";
   out += "\\x";
@@ -179,9 +148,9 @@ std::string quotedArgument(std::string_view argument) {
     // The C1 controls start sequences too: as single bytes in the 8-bit
     // sets, as U+0080 to U+009F in UTF-8. A character of several bytes is
     // kept whole; other bytes from A0h on are printable in an 8-bit set.
-    char32_t codePoint = 0;
-    const std::size_t length = utf8CharacterAt(argument.substr(i), codePoint);
-    if (length > 0 && codePoint >= 0xA0) {
+    const std::optional<utf8::Leading> character = utf8::decodeFirst(argument.substr(i));
+    const std::size_t length = character ? character->length : 0;
+    if (character && character->character >= 0xA0) {
       out += argument.substr(i, length);
       i += length;
     } else if (length > 0 || byte < 0xA0) {

@@ -46,7 +46,7 @@ class LineConverter {
   // Says why the file could not be read; the lines so far stand.
   void fileFailed(std::string_view reason) {
     if (!flush()) return;
-    platform_.writeErrorLine(prefix_ + " " + std::string(reason));
+    platform_.writeErrorLineNow(prefix_ + " " + std::string(reason));
     note(commandLineMistakeExit);
   }
 
@@ -91,7 +91,7 @@ class LineConverter {
     output_.clear();
     if (written) return true;
     writeFailed_ = true;
-    platform_.writeErrorLine(console::writeErrorText(platform_.outputFailure()));
+    platform_.writeErrorLineNow(console::writeErrorText(platform_.outputFailure()));
     note(console::exit_code::errorReported);
     return false;
   }
@@ -100,7 +100,7 @@ class LineConverter {
   void note(int exitCode) { worst_ = std::max(worst_, exitCode); }
 
   void lineFailed(int exitCode, std::string_view what) {
-    platform_.writeErrorLine(prefix_ + std::to_string(lineNumber_) + ": " + std::string(what));
+    platform_.writeErrorLineNow(prefix_ + std::to_string(lineNumber_) + ": " + std::string(what));
     note(exitCode);
   }
 

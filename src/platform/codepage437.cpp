@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace zb::platform {
 
 namespace {
@@ -42,43 +44,21 @@ constexpr std::array<char32_t, 256> glyphs{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
 
-constexpr std::array<std::uint8_t, 4> encodeUtf8(char32_t c, std::uint8_t& length) {
-  std::array<std::uint8_t, 4> bytes{};
-  if (c < 0x80) {
-    bytes[0] = static_cast<std::uint8_t>(c);
-    length = 1;
-  } else if (c < 0x800) {
-    bytes[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-    bytes[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    length = 2;
-  } else {
-    bytes[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-    bytes[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    bytes[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    length = 3;
-  }
-  return bytes;
-}
-
-struct Utf8Table {
-  std::array<std::array<std::uint8_t, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> lengths{};
-};
-
-constexpr Utf8Table makeUtf8Table() {
-  Utf8Table table;
-  for (std::size_t i = 0; i < 256; ++i) table.bytes[i] = encodeUtf8(glyphs[i], table.lengths[i]);
+// Every glyph's UTF-8, made once when the program is built.
+constexpr std::array<utf8::Encoded, 256> makeUtf8Glyphs() {
+  std::array<utf8::Encoded, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = utf8::encode(glyphs[i]);
   return table;
 }
 
-constexpr Utf8Table utf8Table = makeUtf8Table();
+constexpr std::array<utf8::Encoded, 256> utf8Glyphs = makeUtf8Glyphs();
 
 }  // namespace
 
 char32_t glyphOf(std::uint8_t c) { return glyphs[c]; }
 
 std::string_view utf8GlyphOf(std::uint8_t c) {
-  return {reinterpret_cast<const char*>(utf8Table.bytes[c].data()), utf8Table.lengths[c]};
+  return utf8Glyphs[c].view();
 }
 
 std::optional<std::uint8_t> codePage437ByteOf(char32_t codePoint) {

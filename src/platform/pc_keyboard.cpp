@@ -81,20 +81,6 @@ constexpr std::array<KeyboardRow, 4> keyboardRows{{
     {0x2B, "\\zxcvbnm,./"},
 }};
 
-// The scan code of the US key that types c unshifted (a capital letter
-// counts as its small one); 0 for none.
-std::uint8_t scanCodeOfCharacter(char32_t c) {
-  if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-  if (c >= 0x80) return 0;
-  for (const KeyboardRow& row : keyboardRows) {
-    std::size_t place = row.keys.find(static_cast<char>(c));
-    if (place != std::string_view::npos) {
-      return static_cast<std::uint8_t>(row.firstScanCode + place);
-    }
-  }
-  return 0;
-}
-
 // The unshifted character of a US key, by scan code; 0 for none.
 char characterOfScanCode(std::uint8_t scanCode) {
   for (const KeyboardRow& row : keyboardRows) {
@@ -118,7 +104,50 @@ std::optional<PcKey> ctrlKeyOf(char32_t c, std::uint8_t scanCode) {
   return std::nullopt;
 }
 
+// The keypad's keys with the cursor keys on them.
+struct KeypadKey {
+  char key;
+  NamedKey cursorKey;
+};
+constexpr std::array<KeypadKey, 11> keypadKeys{{
+    {'7', NamedKey::Home},
+    {'8', NamedKey::Up},
+    {'9', NamedKey::PageUp},
+    {'4', NamedKey::Left},
+    {'5', NamedKey::KeypadClear},
+    {'6', NamedKey::Right},
+    {'1', NamedKey::End},
+    {'2', NamedKey::Down},
+    {'3', NamedKey::PageDown},
+    {'0', NamedKey::Insert},
+    {'.', NamedKey::Delete},
+}};
+
 }  // namespace
+
+std::uint8_t scanCodeOfUsKey(char32_t c) {
+  if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+  if (c == 0 || c >= 0x80) return 0;
+  for (const KeyboardRow& row : keyboardRows) {
+    std::size_t place = row.keys.find(static_cast<char>(c));
+    if (place != std::string_view::npos) {
+      return static_cast<std::uint8_t>(row.firstScanCode + place);
+    }
+  }
+  return 0;
+}
+
+std::optional<NamedKey> cursorKeyOfKeypad(char keypadKey) {
+  for (const KeypadKey& key : keypadKeys) {
+    if (key.key == keypadKey) return key.cursorKey;
+  }
+  return std::nullopt;
+}
+
+std::uint8_t scanCodeOf(NamedKey key) {
+  const KeyWord plain = keyTable[static_cast<std::size_t>(key)].plain;
+  return plain == noKey ? 0 : static_cast<std::uint8_t>(plain >> 8);
+}
 
 std::optional<PcKey> pcKeyOf(NamedKey key, Modifiers modifiers) {
   const KeyRow& row = keyTable[static_cast<std::size_t>(key)];
@@ -143,8 +172,8 @@ std::optional<PcKey> ctrlKeyOfScanCode(std::uint8_t scanCode) {
 
 std::optional<PcKey> pcKeyOfCharacter(char32_t character, Modifiers modifiers) {
   if (character == U' ') return pcKeyOf(NamedKey::Space, modifiers);
-  if (modifiers & modifier::alt) return altKeyOfScanCode(scanCodeOfCharacter(character));
-  if (modifiers & modifier::ctrl) return ctrlKeyOf(character, scanCodeOfCharacter(character));
+  if (modifiers & modifier::alt) return altKeyOfScanCode(scanCodeOfUsKey(character));
+  if (modifiers & modifier::ctrl) return ctrlKeyOf(character, scanCodeOfUsKey(character));
   // Typed text: its code page 437 byte, also a picture glyph whose byte is
   // below 20h.
   std::optional<std::uint8_t> byte = codePage437ByteOf(character);

@@ -65,8 +65,12 @@ enum class NamedKey : std::uint8_t {
 
 // Shift keys held, as bits; combine with |.
 using Modifiers = std::uint8_t;
+// One order of the bits for every platform (a page sends them so too).
 namespace modifier {
 inline constexpr Modifiers none = 0, shift = 1, alt = 2, ctrl = 4;
+// The layout's third level, where a platform tells it apart from Ctrl with
+// Alt (a page); no key word depends on it.
+inline constexpr Modifiers altGraph = 8;
 }  // namespace modifier
 
 // The key word of a named key with these modifiers; none where the PC
@@ -87,5 +91,17 @@ std::optional<PcKey> pcKeyOfCharacter(char32_t character, Modifiers modifiers);
 // Alt-Q is 00h/10h, Ctrl-C is 03h/2Eh on every layout.
 std::optional<PcKey> altKeyOfScanCode(std::uint8_t scanCode);
 std::optional<PcKey> ctrlKeyOfScanCode(std::uint8_t scanCode);
+
+// The PC scan code of the key of the main block that types c unshifted on
+// the US layout (a capital letter counts as its small one); 0 for none.
+std::uint8_t scanCodeOfUsKey(char32_t c);
+
+// The keypad's digit keys and its decimal point ('0' to '9', '.'): each
+// is a cursor key as well (7 is Home, . is Delete), the one it gives with
+// Num Lock off and, on a PC, with Ctrl; its scan code is that key's. None
+// for another character.
+std::optional<NamedKey> cursorKeyOfKeypad(char keypadKey);
+// The scan code of a named key unshifted; 0 for one without a key word.
+std::uint8_t scanCodeOf(NamedKey key);
 
 }  // namespace zb::platform

@@ -2,93 +2,24 @@
 // world: the text screen's cells and cursor, the keyboard, standard input
 // and output, the bell, pauses and the end of the process.
 //
-// Implementations: a terminal on a POSIX system (platform/posix/terminal.h),
-// the Windows console (platform/windows/), and an in-memory fake for the
-// tests (tests/support/fake_platform.h).
+// Implementations: a terminal on a POSIX system (posix/terminal.h), the
+// Windows console (windows/console_platform.h), a web page
+// (web/web_platform.h), and an in-memory fake for the tests
+// (tests/support/fake_platform.h). What they all do around a frame is
+// written here once; each says only how it shows a frame, reads keys and
+// waits (the protected part).
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/frame.h"
 
 namespace zb::platform {
-
-// One character cell of the text screen: a code page 437 byte and its
-// attribute (bits 0-3 foreground, 4-6 background, 7 blink).
-struct Cell {
-  std::uint8_t character = 0x20;
-  std::uint8_t attribute = 0x07;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-// The text mode's size as found at start-up.
-struct Geometry {
-  int width = 80;
-  int height = 25;
-};
-
-// Rows top + 1 to bottom moved up by `lines` (the rows leaving at the top
-// are gone, blank rows entered at the bottom).
-struct RowScroll {
-  int top = 1;
-  int bottom = 1;
-  int lines = 1;
-  friend bool operator==(const RowScroll&, const RowScroll&) = default;
-};
-
-// Cell storage for the largest text mode; rows and columns are 1-based.
-//
-// Beside the cells it keeps a record of the scrolls since the platform last
-// took it, so that a terminal can move rows instead of repainting them. The
-// cells stay the truth: a platform may ignore the record, and one that takes
-// only part of it is still right by comparing cells.
-class VideoMemory {
- public:
-  static constexpr int maxWidth = 80;
-  static constexpr int maxHeight = 50;
-  static constexpr int maxScrollsRecorded = 8;
-
-  Geometry geometry() const { return geometry_; }
-  void setGeometry(Geometry geometry) {
-    geometry_ = geometry;
-    scrollCount_ = 0;
-  }
-
-  // The screen scrolled rows top + 1 to bottom up by one (called after the
-  // cells have moved). Beyond the record's size scrolls are not recorded.
-  void recordScroll(int top, int bottom) {
-    if (scrollCount_ > 0) {
-      RowScroll& last = scrolls_[static_cast<std::size_t>(scrollCount_ - 1)];
-      if (last.top == top && last.bottom == bottom && last.lines < bottom - top + 1) {
-        ++last.lines;
-        return;
-      }
-    }
-    if (scrollCount_ < maxScrollsRecorded) scrolls_[static_cast<std::size_t>(scrollCount_++)] = {top, bottom, 1};
-  }
-  // The scrolls in the order they happened.
-  std::span<const RowScroll> scrolls() const {
-    return {scrolls_.data(), static_cast<std::size_t>(scrollCount_)};
-  }
-  void takeScrolls() { scrollCount_ = 0; }
-
-  Cell& at(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * geometry_.width + (column - 1))];
-  }
-  const Cell& at(int row, int column) const {
-    return cells_[static_cast<std::size_t>((row - 1) * geometry_.width + (column - 1))];
-  }
-
- private:
-  Geometry geometry_;
-  std::array<Cell, maxWidth * maxHeight> cells_{};
-  std::array<RowScroll, maxScrollsRecorded> scrolls_{};
-  int scrollCount_ = 0;
-};
 
 // A key as the PC keyboard reports it: its character byte, or 0 and the
 // scan code of an extended key (0 and 0 for Ctrl-Break). Every platform
@@ -107,18 +38,6 @@ constexpr PcKey scanKey(std::uint8_t scanCode) { return {0, scanCode}; }
 inline constexpr std::uint8_t characterOutsideCodePageScanCode = 0xFF;
 inline constexpr PcKey characterOutsideCodePage = scanKey(characterOutsideCodePageScanCode);
 
-// What the hardware cursor looks like. `TerminalDefault` is the shape the
-// terminal had before the program (given back at the end).
-enum class CursorShape : std::uint8_t { Underline, Block, TerminalDefault };
-
-struct CursorState {
-  int row = 1;
-  int column = 1;
-  bool visible = false;
-  CursorShape shape = CursorShape::TerminalDefault;
-  friend bool operator==(const CursorState&, const CursorState&) = default;
-};
-
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -129,39 +48,38 @@ class Platform {
   // The environment block, "NAME=value" entries ending in nullptr.
   virtual const char* const* environment() const = 0;
 
-  // -- Screen ----------------------------------------------------------------
+  // -- Screen: changes show at the next point a person could see them (a key
+  // wait, a pause, the end) ---------------------------------------------------
   // The text mode for the screen; false when the terminal cannot hold one.
   virtual bool openScreen(Geometry& geometry) = 0;
-  // The cells shown; changes appear at the next point a person could see
-  // them (a key wait, a pause, the end).
-  virtual VideoMemory& video() = 0;
-  virtual void setCursor(const CursorState& cursor) = 0;
-  // Queue the bell for the terminal.
-  virtual void bell() = 0;
+  VideoMemory& video() { return frame_.video(); }
+  // Both go into the frame; virtual for a platform that watches every call
+  // (the tests' fake records them).
+  virtual void setCursor(const CursorState& cursor) { frame_.setCursor(cursor); }
+  virtual void bell() { frame_.ringBell(); }
 
-  // -- Keyboard --------------------------------------------------------------
+  // -- Keyboard (keys typed ahead are taken without a frame) -----------------
   // True when a key has already been typed.
   virtual bool keyWaiting() = 0;
-  // Waits for the next key a PC keyboard has (a terminal's reports and keys
-  // no PC keyboard has are skipped).
-  virtual PcKey readKey() = 0;
+  // The next key a PC keyboard has (a terminal's reports and keys no PC
+  // keyboard has are skipped).
+  PcKey readKey();
   // Drops every key typed so far.
   virtual void discardTypeAhead() = 0;
-  // Waits for any one key, without echo.
-  virtual void waitForAnyKey() = 0;
+  // Any one key, without echo, once the frame is shown.
+  void waitForAnyKey();
 
   // -- Standard input and output ---------------------------------------------
   // The next byte of standard input, or -1 at its end.
-  virtual int readInputByte() = 0;
+  int readInputByte();
   // Buffered write to standard output; false once a write has failed.
   virtual bool writeOutput(std::span<const std::uint8_t> bytes) = 0;
   // Sends what is buffered; false once a write has failed.
   virtual bool flushOutput() = 0;
   // Why the failed write failed (strerror text).
   virtual std::string outputFailure() const = 0;
-  // One line to standard error, said as the process ends (after the
-  // screen's last frame, so that a person can read it there).
-  virtual void writeErrorLine(std::string_view line) = 0;
+  // One line to standard error, said after the screen's last frame.
+  void writeErrorLine(std::string_view line) { frame_.addErrorLine(line); }
 
   // -- A named file, read in blocks (a script's list of values) --------------
   // Opens it for readFileBlock ("-": standard input); false with the reason.
@@ -172,11 +90,38 @@ class Platform {
   // The next bytes of that file into the buffer: how many, 0 at its end, -1
   // after a failed read (with the reason).
   virtual long readFileBlock(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
+  // A line for standard error said at once, for a run that shows no screen.
+  virtual void writeErrorLineNow(std::string_view line) { writeErrorLine(line); }
 
   // -- Process ---------------------------------------------------------------
-  virtual void pause(std::chrono::milliseconds duration) = 0;
+  void pause(std::chrono::milliseconds duration);
   // Shows the screen a last time, gives back the terminal and ends.
-  [[noreturn]] virtual void exitProcess(int code) = 0;
+  [[noreturn]] void exitProcess(int code);
+
+ protected:
+  // Shows frame_ on the device, if it is there; last: the device is given
+  // back next, which sets the cursor's shape and visibility itself.
+  virtual void showFrame(bool last) = 0;
+  // A key typed already, taken without a wait; waitRanOut: the wait before
+  // ran out, so a key begun (a lone Esc) is complete as it is.
+  virtual std::optional<PcKey> typedKey(bool waitRanOut) = 0;
+  // Takes whatever was typed, any key at all; true when there was one.
+  virtual bool anyKeyTyped(bool waitRanOut) = 0;
+  // Waits until something is typed, keeping the screen up to date meanwhile
+  // (a resized window); false when the wait for the rest of a key ran out.
+  virtual bool waitForTyping() = 0;
+  // The next byte of standard input, keeping the screen up to date while
+  // it waits.
+  virtual int nextInputByte() = 0;
+  virtual void sleep(std::chrono::milliseconds duration) = 0;
+  // Gives back the device, says frame_'s error lines and ends the process.
+  [[noreturn]] virtual void end(int code) = 0;
+
+  // Opens frame_ in the text mode a window of this size holds (false when
+  // it holds none), or with no window in memory only, in the default mode.
+  bool openFrame(std::optional<Geometry> window, Geometry& geometry);
+
+  Frame frame_;
 };
 
 }  // namespace zb::platform

@@ -177,6 +177,28 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
   EXPECT_EQ(session.background(25, 72), 0);
 }
 
+// A lone Esc waits a moment for the rest of a sequence, counted from the
+// Esc: resizes coming faster than that moment, each with its repaint, do not
+// hold it back. The resizes go on until the Esc has erased the line, or far
+// longer than its wait.
+TEST(Dialogue, ALoneEscTakesEffectWhileResizesKeepComing) {
+  EmulatedTerminal session;
+  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
+  session.send("12");
+  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  session.send("\x1b");
+  const auto stormEnds = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool erased = false;
+  while (!erased && std::chrono::steady_clock::now() < stormEnds) {
+    session.signal(SIGWINCH);
+    erased = session.waitUntil([&] { return session.rowText(9) == padded("          Stunden ......."); },
+                               std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(erased) << "the Esc was held back as long as the resizes came\n" << session.screenDump();
+  session.send("3\r");
+  EXPECT_TRUE(session.waitForText(9, "          Stunden ....... 3")) << session.screenDump();
+}
+
 TEST(Dialogue, No87TextIsWrittenBeforeTheScreen) {
   SessionOptions options;
   options.extraEnvironment = {"NO87=  software arithmetic"};

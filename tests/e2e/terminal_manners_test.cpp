@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,7 +29,8 @@ class Latin1Locale : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) failed";
   }
   static void TearDownTestSuite() {
-    if (!folder_.empty()) std::system(("rm -rf " + folder_).c_str());
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
   static SessionOptions latin1Terminal() {
@@ -115,7 +117,8 @@ TEST(TerminalManners, TerminalWithoutCursorAddressingGetsNoScreen) {
         << term << ": " << received;
     EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
   }
-  std::system(("rm -rf " + terminfo).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(terminfo, ignored);
 }
 
 // The bytes of the cursor's shapes and of the give-back, per terminal type.

@@ -2,7 +2,7 @@
 
 namespace zb::testing {
 
-FakePlatform::FakePlatform() { video_.setGeometry(terminalSize); }
+FakePlatform::FakePlatform() { frame_.video().setGeometry(terminalSize); }
 
 void FakePlatform::typeText(std::string_view text) {
   for (char c : text) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
@@ -10,14 +10,15 @@ void FakePlatform::typeText(std::string_view text) {
 
 std::string FakePlatform::rowText(int row) const {
   std::string text;
-  for (int column = 1; column <= video_.geometry().width; ++column) {
-    text += static_cast<char>(video_.at(row, column).character);
+  const platform::VideoMemory& video = frame_.video();
+  for (int column = 1; column <= video.geometry().width; ++column) {
+    text += static_cast<char>(video.at(row, column).character);
   }
   return text;
 }
 
 std::uint8_t FakePlatform::attributeAt(int row, int column) const {
-  return video_.at(row, column).attribute;
+  return frame_.video().at(row, column).attribute;
 }
 
 const char* const* FakePlatform::environment() const {
@@ -30,11 +31,12 @@ const char* const* FakePlatform::environment() const {
 bool FakePlatform::openScreen(platform::Geometry& geometry) {
   if (!screenFits) return false;
   geometry = terminalSize;
-  video_.setGeometry(geometry);
+  frame_.open(geometry, true);
   return true;
 }
 
 void FakePlatform::setCursor(const platform::CursorState& state) {
+  Platform::setCursor(state);
   cursor = state;
   cursorHistory.push_back(state);
 }
@@ -43,7 +45,12 @@ bool FakePlatform::keyWaiting() {
   return !keys.empty() && static_cast<std::size_t>(keyReads) < typedAhead;
 }
 
-platform::PcKey FakePlatform::readKey() {
+void FakePlatform::bell() {
+  Platform::bell();
+  ++bells;
+}
+
+std::optional<platform::PcKey> FakePlatform::typedKey(bool) {
   // A script that runs out of keys would make the program wait for ever:
   // end it the way a closed terminal does.
   if (onReadKey) onReadKey();
@@ -59,9 +66,12 @@ void FakePlatform::discardTypeAhead() {
   keys.clear();
 }
 
-void FakePlatform::waitForAnyKey() { ++anyKeyWaits; }
+bool FakePlatform::anyKeyTyped(bool) {
+  ++anyKeyWaits;
+  return true;
+}
 
-int FakePlatform::readInputByte() {
+int FakePlatform::nextInputByte() {
   if (inputBytes.empty()) return -1;
   std::uint8_t byte = inputBytes.front();
   inputBytes.pop_front();
@@ -74,12 +84,8 @@ bool FakePlatform::writeOutput(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-void FakePlatform::writeErrorLine(std::string_view line) {
-  errorOutput += line;
-  errorOutput += '\n';
-}
-
-void FakePlatform::exitProcess(int code) {
+void FakePlatform::end(int code) {
+  errorOutput += frame_.errorText("\n", false);
   exitCode = code;
   throw ProcessExit{code};
 }

@@ -58,23 +58,25 @@ class FakePlatform : public platform::Platform {
   bool outputIsTerminal() const override { return stdoutTerminal; }
   const char* const* environment() const override;
   bool openScreen(platform::Geometry& geometry) override;
-  platform::VideoMemory& video() override { return video_; }
   void setCursor(const platform::CursorState& state) override;
-  void bell() override { ++bells; }
+  void bell() override;
   bool keyWaiting() override;
-  platform::PcKey readKey() override;
   void discardTypeAhead() override;
-  void waitForAnyKey() override;
-  int readInputByte() override;
   bool writeOutput(std::span<const std::uint8_t> bytes) override;
   bool flushOutput() override { return !failWrites; }
   std::string outputFailure() const override { return "Broken pipe"; }
-  void writeErrorLine(std::string_view line) override;
-  void pause(std::chrono::milliseconds) override {}
-  [[noreturn]] void exitProcess(int code) override;
 
  private:
-  platform::VideoMemory video_;
+  // Nothing to show: the cells are the screen.
+  void showFrame(bool) override {}
+  std::optional<platform::PcKey> typedKey(bool) override;
+  bool anyKeyTyped(bool) override;
+  // Every key is typed already: the fake never waits.
+  bool waitForTyping() override { return true; }
+  int nextInputByte() override;
+  void sleep(std::chrono::milliseconds) override {}
+  [[noreturn]] void end(int code) override;
+
   mutable std::vector<const char*> environmentPointers_;
 };
 

@@ -713,5 +713,71 @@ TEST(Keyboard, AnyKeyCountsIgnoredKeysButNotReports) {
   }
 }
 
+// Forms at the edges of what the decoder reads, each as the PC key words it
+// gives (none for a sequence dropped whole).
+TEST(Keyboard, EdgesOfTheSequenceForms) {
+  const PcKey two = byteKey('2'), altO = scanKey(0x18);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<PcKey> keys;
+  } cases[] = {
+      {"8-bit SS3 with a final byte that no key has", "\x8Fz2", {two}},
+      {"ESC O with such a byte is Alt-O, then the byte", "\033Oz2", {altO, byteKey('z'), two}},
+      {"an OSC holding a UTF-8 character whose last byte is 9Ch (the 8-bit ST)",
+       "\033]0;\xC5\x9Cx\a2",
+       {two}},
+      {"the 8-bit ST ends an 8-bit string", "\x9D" "0;x\x9C" "2", {two}},
+      {"kitty: a shifted key without Shift types the key", "\033[97:65u", {byteKey('a')}},
+      {"kitty: F13 and F24 are Shift-F1 and Shift-F12, as xterm counts",
+       "\033[57376u\033[57387u\033[24;2~",
+       {scanKey(0x54), scanKey(0x88), scanKey(0x88)}},
+      {"kitty: F25 has no key word", "\033[57388u2", {two}},
+  };
+  for (const char* term : {"xterm-256color", static_cast<const char*>(nullptr)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " with TERM=" + (term ? term : "(none)"));
+      KeyDecoder decoder(term);
+      decoder.push(c.bytes);
+      std::vector<PcKey> keys;
+      while (std::optional<PcKey> key = decoder.nextKey(false)) keys.push_back(*key);
+      EXPECT_EQ(keys, c.keys);
+      EXPECT_EQ(decoder.pendingWaitMilliseconds(), std::nullopt);
+    }
+  }
+}
+
+// A burst that the decoder cannot hold at once, in sets whose typed bytes
+// grow into UTF-8 (by two and by three bytes): no key is lost.
+TEST(Keyboard, ABurstOfTypedCharactersLosesNoKeyInAnySet) {
+  const struct {
+    const char* set;
+    std::string_view typed;
+    std::uint8_t codePageByte;
+  } cases[] = {
+      {"ISO-8859-1", "\xE4", 0x84},  // ä
+      {"UTF-8", "\xC3\xA4", 0x84},
+      {"KOI8-R", "\x80", 0xC4},  // ─
+  };
+  constexpr int count = 6000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    Pipe pipe;
+    Keyboard keyboard(pipe.readEnd(), "xterm-256color", TerminalCharset::named(c.set));
+    pipe.send(repeated(c.typed, count));
+    pipe.closeWriteEnd();
+    int arrived = 0, others = 0;
+    bool open = true;
+    do {
+      open = keyboard.readAvailable();
+      while (std::optional<PcKey> key = keyboard.nextKey(false)) {
+        ++(*key == byteKey(c.codePageByte) ? arrived : others);
+      }
+    } while (open);
+    EXPECT_EQ(arrived, count);
+    EXPECT_EQ(others, 0);
+  }
+}
+
 }  // namespace
 }  // namespace zb::platform

@@ -182,6 +182,23 @@ TEST_F(RunTimeTest, FailedWriteIsReportedOnStandardErrorWithExitCodeOne) {
   EXPECT_EQ(fake.errorOutput, "zeitbogen: write error: Broken pipe\n");
 }
 
+// The screen is on the terminal while standard output goes to a pipe that
+// fails: the run ends as every run does, the function-key line blanked and
+// the cursor given back as the terminal had it.
+TEST_F(RunTimeTest, FailedWriteGivesTheScreenBackBeforeTheEnd) {
+  fake.stdoutTerminal = false;
+  fake.failWrites = true;
+  EXPECT_EQ(run([](Context& context) {
+              moveCursor(context, 9, 30);
+              showFunctionKeyLine(context, true);
+              printText(context, "lost", PrintSeparator::EndOfStatement);
+            }),
+            1);
+  EXPECT_EQ(fake.errorOutput, "zeitbogen: write error: Broken pipe\n");
+  EXPECT_EQ(fake.rowText(25), std::string(80, ' '));
+  EXPECT_EQ(fake.cursor, (platform::CursorState{9, 30, true, platform::CursorShape::TerminalDefault}));
+}
+
 TEST_F(RunTimeTest, No87TextIsWrittenFirstOnlyForTheExactName) {
   struct Case {
     std::vector<std::string> environment;

@@ -2,7 +2,9 @@
 // form in which it takes a cursor shape, whether it can address the cursor.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/codepage437.h"
 #include "platform/posix/keyboard.h"
@@ -133,6 +135,42 @@ TEST(TerminalCharset, TypedBytesOfAnEightBitSetReachTheDecoderAsUtf8) {
     TerminalCharset::named(c.name).appendTyped(c.typed, out);
     EXPECT_EQ(out, c.utf8) << c.name;
     EXPECT_LE(out.size(), c.typed.size() * TerminalCharset::mostBytesPerTypedByte);
+  }
+}
+
+// The sets with characters at 80h-9Fh (KOI8, the Windows sets) type them
+// as those characters, which the key decoder takes as any other: a glyph
+// of code page 437 is its byte, another character is outside the code page.
+// In the ISO 8859 sets the same bytes are the C1 controls, as in UTF-8.
+TEST(TerminalCharset, TypedBytes80hTo9FhAreTheSetsCharactersWhereItHasThem) {
+  const PcKey outside = characterOutsideCodePage, enter{0x0D, 0x1C};
+  const struct {
+    const char* name;
+    std::string typed;
+    std::vector<PcKey> keys;
+  } cases[] = {
+      {"KOI8-R", "2\x9B" "5\r", {byteKey('2'), byteKey(0xF5), byteKey('5'), enter}},  // ⌡, not CSI
+      {"KOI8-R", "2\x9D" "3\r", {byteKey('2'), byteKey(0xFD), byteKey('3'), enter}},  // ², not OSC
+      {"KOI8-R", "2\x80" "3\r", {byteKey('2'), byteKey(0xC4), byteKey('3'), enter}},  // ─
+      {"KOI8-R", "\x8F" "A\x90", {byteKey(0xDE), byteKey('A'), byteKey(0xB0)}},        // ▐, not SS3; ░
+      {"KOI8-U", "\x9B" "D", {byteKey(0xF5), byteKey('D')}},
+      {"CP1251", "2\x90" "3\r", {byteKey('2'), outside, byteKey('3'), enter}},  // ђ, not DCS
+      {"CP1252", "\x80\x9B" "D", {outside, outside, byteKey('D')}},            // € ›
+      {"CP1252", "\x81\x8F" "A\x9D" "1\r", {outside, outside, byteKey('A'), outside, byteKey('1'), enter}},  // unassigned
+      {"ISO-8859-1", "\x9B" "D2", {PcKey{0, 0x4B}, byteKey('2')}},  // the C1 CSI: Left
+      {"ISO-8859-15", "\x9D" "0;t\x9C" "2", {byteKey('2')}},        // an OSC
+      {"ISO-8859-5", "\x8F" "A", {PcKey{0, 0x48}}},                 // SS3 A: Up
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.typed));
+    std::string utf8;
+    TerminalCharset::named(c.name).appendTyped(c.typed, utf8);
+    EXPECT_LE(utf8.size(), c.typed.size() * TerminalCharset::mostBytesPerTypedByte);
+    KeyDecoder decoder(nullptr);
+    decoder.push(utf8);
+    std::vector<PcKey> keys;
+    while (std::optional<PcKey> key = decoder.nextKey(false)) keys.push_back(*key);
+    EXPECT_EQ(keys, c.keys);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/renderer.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_session.h"
 
@@ -60,7 +61,7 @@ TEST(TerminalSession, TheLastRestoreWaitsForASuspendedTerminalOnlyABoundedTime) 
     ::close(master);
     login_tty(slave);
     terminal_session::open();
-    terminal_session::begin(true);
+    terminal_session::begin(true, restoreSequenceFor(TerminalCapabilities{}));
     terminal_session::noteDrawn();
     terminal_session::end();
     _exit(0);

@@ -115,6 +115,35 @@ TEST(WebKeyTranslation, KeysThatGiveNoPcKey) {
   }
 }
 
+// Ctrl on a German layout: the layout's letters a to z give their control
+// byte; any other key gives what the PC gives for the key in its place on
+// the US layout (Ü is on the key of [, so Ctrl-Ü is Esc, 1Bh).
+TEST(WebKeyTranslation, CtrlWithALayoutCharacterThatIsNoLetterFollowsThePc) {
+  const Case cases[] = {
+      {"BracketLeft", "\u00FC", Ctrl, 0x1A1B},   // Ctrl-Ü: Ctrl-[
+      {"BracketRight", "+", Ctrl, 0x1B1D},        // Ctrl-]
+      {"Backslash", "#", Ctrl, 0x2B1C},           // Ctrl-\ (the key of #)
+      {"Minus", "\u00DF", Ctrl, 0x0C1F},          // Ctrl-ß: Ctrl-minus
+      {"Slash", "-", Ctrl, std::nullopt},         // Ctrl-/ has no key word
+      {"Semicolon", "\u00F6", Ctrl, std::nullopt},
+      {"KeyZ", "y", Ctrl, 0x2C19},                // the letter counts: Ctrl-Y
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wordOf(c), c.word) << c.code << " " << c.key << " modifiers " << c.modifiers;
+  }
+}
+
+// A key's text that is no UTF-8 character (an overlong form, a surrogate,
+// past U+10FFFF, a byte no character begins with) types nothing.
+TEST(WebKeyTranslation, AKeyTextThatIsNoCharacterTypesNothing) {
+  for (const char* text : {"\xC0\xA1", "\xE0\x80\xA1", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                           "\xF8\x88\x80\x80\x80", "\xC3"}) {
+    EXPECT_EQ(wordOf({"KeyA", text, None, std::nullopt}), std::nullopt) << ::testing::PrintToString(text);
+    EXPECT_EQ(wordOf({"", text, None, std::nullopt}), std::nullopt) << ::testing::PrintToString(text);
+  }
+  EXPECT_EQ(wordOf({"KeyA", "\xC3\xA4", None, std::nullopt}), 0x1E84);  // ä, well formed
+}
+
 std::vector<std::uint16_t> pasted(std::u32string_view text) {
   PasteTranslation paste;
   std::vector<std::uint16_t> words;

@@ -22,7 +22,7 @@ bool isC1StringIntroducer(std::uint8_t byte) {
 bool isParameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool isFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool isContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool isCancel(std::uint8_t byte) { return byte == can || byte == sub; }
 
 // The most parameter and intermediate bytes of a sequence that are kept: a
 // longer one is skipped to its final byte and dropped.
@@ -44,29 +44,28 @@ const TerminalKey outsideCodePage{TerminalKey::Kind::Key, characterOutsideCodePa
 
 // Whether a row of old-style mouse coordinates follows CSI M: no marker and
 // fewer than three parameters (CSI b;x;y M is a whole report).
-bool startsMouseCoordinates(std::string_view parameters) {
-  return (parameters.empty() || parameters.front() < '<') &&
-         std::count(parameters.begin(), parameters.end(), ';') < 2;
+bool startsMouseCoordinates(const SequenceParameters& parameters) {
+  return parameters.marker == 0 && parameters.count < 3;
 }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const char* term) {
-  std::vector<TerminfoKey> keys = terminfoKeys(term);
+KeyDecoder::KeyDecoder(const TerminfoEntry& entry) {
+  std::vector<TerminfoKey> keys = terminfoKeys(entry);
   if (keys.empty()) return;
   // The entry's key strings count where the common forms do not read them
   // as one complete key, or read them as another key. Then they are
   // matched before the common forms, all of them (the longest string
   // wins), and the bytes of a string that is not the entry's own go on to
   // the common forms.
-  KeyDecoder common(nullptr);
+  KeyDecoder common{TerminfoEntry()};
   bool anyOwn = false;
   for (TerminfoKey& key : keys) {
     common.discard();
     common.takeAll(key.bytes);
-    const bool complete = common.state_ == State::Ground && common.continuations_ == 0 &&
-                          common.decoded_.size() == 1 &&
-                          common.decoded_.front().kind != TerminalKey::Kind::Report;
+    // (Reports never reach decoded_.)
+    const bool complete = common.state_ == State::Ground && !common.utf8_.pending() &&
+                          common.decoded_.size() == 1;
     key.own = !complete || (key.certain && common.decoded_.front() != key.key);
     anyOwn = anyOwn || key.own;
   }
@@ -121,12 +120,7 @@ bool KeyDecoder::take(std::uint8_t byte) {
 }
 
 void KeyDecoder::toGround() {
-  state_ = State::Ground;
-  held_.clear();
-  bodyLength_ = 0;
-  overLong_ = false;
-  malformed_ = false;
-  eightBit_ = false;
+  startSequence(State::Ground, false);
   altPrefix_ = false;
 }
 
@@ -139,78 +133,54 @@ void KeyDecoder::startSequence(State state, bool eightBit) {
   state_ = state;
 }
 
+void KeyDecoder::endBareIntroducer() {
+  // ESC [ and ESC O with nothing after them: Alt-[ and Alt-O.
+  if (!eightBit_ && bodyLength_ == 0) {
+    emit(terminalKeyOfCharacter(state_ == State::Csi ? U'[' : U'O', modifier::alt));
+  }
+  toGround();
+}
+
 void KeyDecoder::emit(TerminalKey key) {
   if (key.kind != TerminalKey::Kind::Report) decoded_.push_back(key);
 }
 
-void KeyDecoder::emitCharacter(char32_t character) {
-  const bool valid = character >= smallest_ && character <= 0x10FFFF &&
-                     !(character >= 0xD800 && character <= 0xDFFF);
-  if (valid) {
-    emit(terminalKeyOfCharacter(character, altCharacter_ ? modifier::alt : modifier::none));
-  } else {
-    emit(outsideCodePage);
-  }
+bool KeyDecoder::takeCharacterByte(std::uint8_t byte) {
+  const utf8::Decoder::Step step = utf8_.take(byte);
+  if (step == utf8::Decoder::Step::Pending) return true;
+  // An invalid character, or one that a sequence or another character
+  // breaks off, is a key outside the code page.
+  emit(step == utf8::Decoder::Step::Character
+           ? terminalKeyOfCharacter(utf8_.character(), altCharacter_ ? modifier::alt : modifier::none)
+           : outsideCodePage);
   altCharacter_ = false;
-}
-
-void KeyDecoder::breakCharacter() {
-  continuations_ = 0;
-  altCharacter_ = false;
-  emit(outsideCodePage);
+  return step != utf8::Decoder::Step::Broken;
 }
 
 bool KeyDecoder::takeInGround(std::uint8_t byte) {
-  if (continuations_ > 0) {
-    if (!isContinuation(byte)) {
-      // A sequence or another character breaks off an unfinished one.
-      breakCharacter();
-      return false;
-    }
-    character_ = (character_ << 6) | (byte & 0x3Fu);
-    if (--continuations_ == 0) emitCharacter(character_);
-    return true;
-  }
+  if (utf8_.pending()) return takeCharacterByte(byte);
   if (!terminfoKeys_.empty() && matchingAllowed_ && (byte < 0x20 || (byte >= 0x80 && byte <= 0x9F))) {
     const auto first = static_cast<char>(byte);
     if (startsTerminfoKey(std::string_view(&first, 1), nullptr)) {
-      toGround();
+      startSequence(State::Matching, false);
       held_.assign(1, first);
-      state_ = State::Matching;
       return true;
     }
   }
+  // In the ground state nothing is held and no ESC is in front.
   if (byte == esc) {
-    toGround();
     startSequence(State::Escape, false);
   } else if (byte == c1Csi) {
-    toGround();
     startSequence(State::Csi, true);
   } else if (byte == c1Ss3) {
-    toGround();
     startSequence(State::Ss3, true);
   } else if (isC1StringIntroducer(byte)) {
-    toGround();
     startSequence(State::String, true);
   } else if (byte < 0x80) {
     emit(terminalKeyOfByte(byte, altCharacter_ ? modifier::alt : modifier::none));
     altCharacter_ = false;
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
-    character_ = byte & 0x1Fu;
-    continuations_ = 1;
-    smallest_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    character_ = byte & 0x0Fu;
-    continuations_ = 2;
-    smallest_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    character_ = byte & 0x07u;
-    continuations_ = 3;
-    smallest_ = 0x10000;
   } else {
-    // A continuation byte without its lead, or a byte that UTF-8 never has.
-    emit(outsideCodePage);
-    altCharacter_ = false;
+    return takeCharacterByte(byte);
   }
   return true;
 }
@@ -233,7 +203,7 @@ bool KeyDecoder::takeInEscape(std::uint8_t byte) {
     startSequence(State::Ss3, true);
   } else if (isC1StringIntroducer(byte)) {
     startSequence(State::String, true);  // a string, dropped with its ESC
-  } else if (byte == can || byte == sub) {
+  } else if (isCancel(byte)) {
     toGround();  // cancelled
   } else if (byte < 0x80) {
     emit(terminalKeyOfByte(byte, modifier::alt));
@@ -259,10 +229,12 @@ bool KeyDecoder::takeInCsi(std::uint8_t byte) {
   }
   if (isIntermediate(byte)) {
     // rxvt ends its Shift forms with $, which is an intermediate byte.
-    if (byte == '$' && !malformed_ && !overLong_ && isRxvtShiftNumber(held_)) {
-      emit(keyOfRxvtShift(held_, altHeld()));
-      toGround();
-      return true;
+    if (byte == '$' && !malformed_ && !overLong_) {
+      if (std::optional<TerminalKey> key = keyOfRxvtShift(parseParameters(held_), altHeld())) {
+        emit(*key);
+        toGround();
+        return true;
+      }
     }
     keep(byte);
     malformed_ = true;  // dropped at its end; kept no further, but counted
@@ -275,7 +247,7 @@ bool KeyDecoder::takeInCsi(std::uint8_t byte) {
   toGround();
   // A byte that cannot be part of a CSI ends it unfinished; it is then a
   // key of its own, unless it cancels the sequence.
-  return byte == can || byte == sub;
+  return isCancel(byte);
 }
 
 void KeyDecoder::finishCsi(std::uint8_t finalByte) {
@@ -283,7 +255,8 @@ void KeyDecoder::finishCsi(std::uint8_t finalByte) {
     toGround();
     return;
   }
-  if (finalByte == 'M' && startsMouseCoordinates(held_)) {
+  const SequenceParameters parameters = parseParameters(held_);
+  if (finalByte == 'M' && startsMouseCoordinates(parameters)) {
     // An old-style mouse report: three coordinates follow, which are no keys.
     toGround();
     state_ = State::MousePayload;
@@ -296,7 +269,7 @@ void KeyDecoder::finishCsi(std::uint8_t finalByte) {
     state_ = State::LinuxFunction;  // the Linux console's F1-F5: a letter follows
     return;
   }
-  emit(keyOfCsi(held_, finalByte, altHeld()));
+  emit(keyOfCsi(parameters, finalByte, altHeld()));
   toGround();
 }
 
@@ -306,21 +279,23 @@ bool KeyDecoder::takeInSs3(std::uint8_t byte) {
     keep(byte);
     return true;
   }
-  const bool alone = held_.empty() && bodyLength_ == 0 && !eightBit_;
+  const bool bare = bodyLength_ == 0 && !eightBit_;
   if (isFinal(byte)) {
-    bool known = false;
-    const TerminalKey key = overLong_ ? reportKey : keyOfSs3(held_, byte, altHeld(), known);
-    const bool retake = !known && alone;
-    // ESC O and a byte that no SS3 has: Alt-O, then that key.
-    if (retake) emit(terminalKeyOfCharacter(U'O', modifier::alt));
-    if (known) emit(key);
+    const std::optional<TerminalKey> key =
+        overLong_ ? std::nullopt : keyOfSs3(parseParameters(held_), byte, altHeld());
+    // A key, or a sequence that no key sends: dropped whole.
+    if (key || !bare) {
+      if (key) emit(*key);
+      toGround();
+      return true;
+    }
+  } else if (isCancel(byte)) {
     toGround();
-    return !retake;
+    return true;
   }
-  const bool cancel = byte == can || byte == sub;
-  if (!cancel && alone) emit(terminalKeyOfCharacter(U'O', modifier::alt));
-  toGround();
-  return cancel;
+  // ESC O and a byte that no SS3 has: Alt-O, then that byte.
+  endBareIntroducer();
+  return false;
 }
 
 bool KeyDecoder::takeInString(std::uint8_t byte) {
@@ -336,7 +311,7 @@ bool KeyDecoder::takeInString(std::uint8_t byte) {
     startSequence(State::Escape, false);
     return false;
   }
-  if (byte == bel || byte == can || byte == sub || (byte == c1St && eightBit_)) {
+  if (byte == bel || isCancel(byte) || (byte == c1St && eightBit_)) {
     toGround();
   } else if (byte == esc) {
     state_ = State::StringEscape;
@@ -348,14 +323,14 @@ bool KeyDecoder::takeInMousePayload(std::uint8_t byte) {
   // In UTF-8 coordinate mode a coordinate past 95 is a two-byte character.
   if (mouseContinuation_) {
     mouseContinuation_ = false;
-    const bool part = isContinuation(byte);
+    const bool part = utf8::isContinuation(byte);
     if (--mouseCharacters_ == 0) {
       toGround();
       return part;
     }
     if (part) return true;
   }
-  if (byte >= 0xC2 && byte <= 0xDF) {
+  if (utf8::lengthOfLead(byte) == 2) {
     mouseContinuation_ = true;
     return true;
   }
@@ -420,7 +395,10 @@ bool KeyDecoder::takeInMatching(std::uint8_t byte) {
 void KeyDecoder::flush() {
   switch (state_) {
     case State::Ground:
-      if (continuations_ > 0) breakCharacter();
+      if (utf8_.pending()) {
+        utf8_.reset();
+        emit(outsideCodePage);  // the character never finished
+      }
       altCharacter_ = false;
       return;
     case State::Matching: {
@@ -434,11 +412,8 @@ void KeyDecoder::flush() {
       break;
     case State::Csi:
     case State::Ss3:
-      // ESC [ and ESC O alone: Alt-[ and Alt-O.
-      if (!eightBit_ && bodyLength_ == 0) {
-        emit(terminalKeyOfCharacter(state_ == State::Csi ? U'[' : U'O', modifier::alt));
-      }
-      break;
+      endBareIntroducer();
+      return;
     case State::StringStart:
       emit(terminalKeyOfCharacter(stringIntroducer_, modifier::alt));  // Alt with ] P X ^ _
       break;
@@ -473,16 +448,15 @@ std::optional<PcKey> KeyDecoder::nextKey(bool force) {
 }
 
 bool KeyDecoder::nextAnyKey(bool force) {
-  return nextWhere(force, [](const TerminalKey& k) {
-           return k.kind != TerminalKey::Kind::Report;
-         }).has_value();
+  // Reports never reach decoded_: every key counts.
+  return nextWhere(force, [](const TerminalKey&) { return true; }).has_value();
 }
 
 std::optional<int> KeyDecoder::pendingWaitMilliseconds() const {
   if (!decoded_.empty()) return 0;
   switch (state_) {
     case State::Ground:
-      if (continuations_ > 0) return keyWaitMilliseconds;
+      if (utf8_.pending()) return keyWaitMilliseconds;
       return std::nullopt;
     case State::String:
       return quietMilliseconds;
@@ -497,7 +471,7 @@ std::optional<int> KeyDecoder::pendingWaitMilliseconds() const {
 void KeyDecoder::discard() {
   decoded_.clear();
   toGround();
-  continuations_ = 0;
+  utf8_.reset();
   altCharacter_ = false;
   mouseCharacters_ = 0;
   mouseContinuation_ = false;

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/posix/key_sequences.h"
 #include "platform/posix/terminfo_keys.h"
+#include "platform/utf8.h"
 
 namespace zb::platform {
 
@@ -30,7 +31,8 @@ class KeyDecoder {
   // term: the TERM value, or nullptr for none (then only the forms that
   // terminals commonly send are known). The entry's own key strings count
   // where they differ from those forms.
-  explicit KeyDecoder(const char* term);
+  explicit KeyDecoder(const char* term) : KeyDecoder(TerminfoEntry(term)) {}
+  explicit KeyDecoder(const TerminfoEntry& entry);
 
   // How many bytes push() takes now; more once keys have been taken.
   std::size_t room() const;
@@ -75,16 +77,21 @@ class KeyDecoder {
   bool takeInString(std::uint8_t byte);
   bool takeInMousePayload(std::uint8_t byte);
   bool takeInMatching(std::uint8_t byte);
+  // Begins a sequence (or the ground state) with nothing held; Alt from an
+  // ESC in front stays. toGround() drops that too.
   void startSequence(State state, bool eightBit);
   void toGround();
+  // A CSI or SS3 ends unfinished: ESC [ or ESC O with nothing after them is
+  // Alt-[ or Alt-O.
+  void endBareIntroducer();
   void keep(std::uint8_t byte);
   void finishCsi(std::uint8_t finalByte);
   // The wait has run out: what is held is taken as complete or dropped.
   void flush();
   void emit(TerminalKey key);
-  void emitCharacter(char32_t character);
-  // The unfinished UTF-8 character ends here: an invalid one.
-  void breakCharacter();
+  // A byte of a typed character of several bytes; false when it breaks off
+  // the unfinished one and must be taken again.
+  bool takeCharacterByte(std::uint8_t byte);
   Modifiers altHeld() const { return altPrefix_ ? modifier::alt : modifier::none; }
   // Whether a terminfo key string longer than `bytes` begins with them;
   // exact: the key whose string `bytes` are (&unmatched_ for one that is
@@ -106,10 +113,7 @@ class KeyDecoder {
   bool eightBit_ = false;   // the sequence began with a C1 byte
   bool altPrefix_ = false;  // ESC before the sequence or key: Alt with it
   std::uint8_t stringIntroducer_ = 0;
-  // A UTF-8 character so far.
-  char32_t character_ = 0;
-  int continuations_ = 0;
-  char32_t smallest_ = 0;  // the least code point its length may encode
+  utf8::Decoder utf8_;  // a typed character so far
   bool altCharacter_ = false;
   int mouseCharacters_ = 0;
   bool mouseContinuation_ = false;

@@ -15,63 +15,7 @@ TerminalKey keyOf(std::optional<PcKey> key) {
   return {TerminalKey::Kind::Key, *key};
 }
 
-// A CSI's or SS3's parameters: numbers separated by ';', each with up to
-// three sub-parameters separated by ':' (the kitty protocol's alternate
-// keys and event type). Invalid: more than 16 parameters, a number of more
-// than nine digits, any other parameter byte.
-struct Parameters {
-  static constexpr std::size_t maxCount = 16;
-  struct Value {
-    std::array<long, 3> sub{};
-    std::array<bool, 3> present{};
-  };
-  std::array<Value, maxCount> values{};
-  std::size_t count = 0;
-  bool valid = true;
-
-  bool has(std::size_t index, std::size_t sub = 0) const {
-    return index < count && values[index].present[sub];
-  }
-  long at(std::size_t index, std::size_t sub = 0) const { return values[index].sub[sub]; }
-};
-
-Parameters parse(std::string_view body) {
-  Parameters parameters;
-  if (body.empty()) return parameters;
-  std::size_t index = 0, sub = 0, digits = 0;
-  for (char c : body) {
-    if (c >= '0' && c <= '9') {
-      if (++digits > 9) {
-        parameters.valid = false;
-        return parameters;
-      }
-      if (sub < 3) {
-        Parameters::Value& value = parameters.values[index];
-        value.sub[sub] = value.sub[sub] * 10 + (c - '0');
-        value.present[sub] = true;
-      }
-    } else if (c == ';') {
-      if (++index >= Parameters::maxCount) {
-        parameters.valid = false;
-        return parameters;
-      }
-      sub = 0;
-      digits = 0;
-    } else if (c == ':') {
-      ++sub;
-      digits = 0;
-    } else {
-      parameters.valid = false;  // a private marker or another byte inside
-      return parameters;
-    }
-  }
-  parameters.count = index + 1;
-  return parameters;
-}
-
-bool hasMarker(std::string_view body) {
-  return !body.empty() && body.front() >= '<' && body.front() <= '?';
-}
+using Parameters = SequenceParameters;
 
 // The modifier parameter: 1 + the bits Shift 1, Alt 2, Ctrl 4, Super 8,
 // Hyper 16, Meta 32, Caps Lock 64, Num Lock 128; its second
@@ -101,10 +45,18 @@ KeyModifiers modifiersOf(const Parameters& parameters, std::size_t index, Modifi
   return result;
 }
 
-TerminalKey namedKeyWith(NamedKey key, const KeyModifiers& modifiers) {
+// The one rule for every form with a modifier parameter: a release is a
+// report, a key with a modifier that no PC has is unmapped, and any other
+// is the key that keyWith gives for its modifiers.
+template <typename KeyWith>
+TerminalKey pressedKey(const KeyModifiers& modifiers, KeyWith keyWith) {
   if (modifiers.release) return reportKey;
   if (!modifiers.onPcKeyboard) return unmappedKey;
-  return terminalKeyOf(key, modifiers.modifiers);
+  return keyWith(modifiers.modifiers);
+}
+
+TerminalKey namedKeyWith(NamedKey key, const KeyModifiers& modifiers) {
+  return pressedKey(modifiers, [key](Modifiers pressed) { return terminalKeyOf(key, pressed); });
 }
 
 // The keys of CSI and SS3 with a letter as final byte (also CSI 1;m X).
@@ -180,10 +132,20 @@ const TildeKey* tildeKeyOf(long number) {
 }
 
 TerminalKey tildeKeyWith(const TildeKey& entry, const KeyModifiers& modifiers) {
-  if (modifiers.release) return reportKey;
-  if (!modifiers.onPcKeyboard) return unmappedKey;
-  if (entry.key) return terminalKeyOf(*entry.key, modifiers.modifiers);
-  return terminalKeyOfFunctionKey(entry.functionKey, modifiers.modifiers);
+  return pressedKey(modifiers, [&entry](Modifiers pressed) {
+    if (entry.key) return terminalKeyOf(*entry.key, pressed);
+    return terminalKeyOfFunctionKey(entry.functionKey, pressed);
+  });
+}
+
+// rxvt's ^, @ and $ endings: a key number with the modifiers that the
+// ending stands for.
+TerminalKey rxvtKeyWith(long number, Modifiers modifiers) {
+  const TildeKey* entry = tildeKeyOf(number);
+  if (entry == nullptr) return unmappedKey;
+  KeyModifiers pressed;
+  pressed.modifiers = modifiers;
+  return tildeKeyWith(*entry, pressed);
 }
 
 // Bracketed paste's markers: reports, not keys.
@@ -196,11 +158,11 @@ TerminalKey keyOfTilde(const Parameters& parameters, Modifiers held) {
   // xterm's other keys with modifiers: CSI 27;m;k ~.
   if (number == 27 && parameters.count >= 3) {
     if (!parameters.has(2) || !parameters.has(1)) return reportKey;
-    if (modifiers.release) return reportKey;
-    if (!modifiers.onPcKeyboard) return unmappedKey;
     const long code = parameters.at(2);
-    if (code < 0x80) return terminalKeyOfByte(static_cast<std::uint8_t>(code), modifiers.modifiers);
-    return terminalKeyOfCharacter(static_cast<char32_t>(code), modifiers.modifiers);
+    return pressedKey(modifiers, [code](Modifiers pressed) {
+      if (code < 0x80) return terminalKeyOfByte(static_cast<std::uint8_t>(code), pressed);
+      return terminalKeyOfCharacter(static_cast<char32_t>(code), pressed);
+    });
   }
   if (number == pasteStart || number == pasteEnd) return reportKey;
   const TildeKey* entry = tildeKeyOf(number);
@@ -266,37 +228,35 @@ const KittyKey* kittyKeyOf(long code) {
 TerminalKey keyOfKitty(const Parameters& parameters, Modifiers held) {
   if (!parameters.has(0)) return reportKey;
   const long code = parameters.at(0);
-  const KeyModifiers modifiers = modifiersOf(parameters, 1, held);
-  if (modifiers.release) return reportKey;
   // Shift, Ctrl and the like, and the lock keys, pressed alone.
   if ((code >= kittyFirstModifierKey && code <= kittyLastModifierKey) ||
       (code >= kittyCapsLock && code <= kittyNumLock)) {
     return reportKey;
   }
-  if (!modifiers.onPcKeyboard) return unmappedKey;
-  const Modifiers pressed = modifiers.modifiers;
-  if (const KittyKey* entry = kittyKeyOf(code)) {
-    if (entry->key) return terminalKeyOf(*entry->key, pressed);
-    return terminalKeyOfCharacter(entry->character, pressed);
-  }
-  if (code == kittyPause) return (pressed & ctrl) ? terminalKeyOf(NamedKey::Break, pressed) : unmappedKey;
-  if (code >= kittyF13 && code <= kittyF24) {
-    return terminalKeyOfFunctionKey(static_cast<int>(code - kittyF13 + 13), pressed);
-  }
-  if (code >= privateUseFirst && code <= privateUseLast) return unmappedKey;
-  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF) return unmappedKey;
-  char32_t character = static_cast<char32_t>(code);
-  if (!(pressed & (ctrl | alt))) {
-    // The character typed: the text, else the shifted key, else the key.
-    if (parameters.has(2) && parameters.at(2) >= 0x20 && parameters.at(2) <= 0x10FFFF) {
-      character = static_cast<char32_t>(parameters.at(2));
-    } else if ((pressed & shift) && parameters.has(0, 1) && parameters.at(0, 1) <= 0x10FFFF) {
-      character = static_cast<char32_t>(parameters.at(0, 1));
-    } else if ((pressed & shift) && character >= U'a' && character <= U'z') {
-      character -= U'a' - U'A';
+  return pressedKey(modifiersOf(parameters, 1, held), [&parameters, code](Modifiers pressed) {
+    if (const KittyKey* entry = kittyKeyOf(code)) {
+      if (entry->key) return terminalKeyOf(*entry->key, pressed);
+      return terminalKeyOfCharacter(entry->character, pressed);
     }
-  }
-  return terminalKeyOfCharacter(character, pressed);
+    if (code == kittyPause) return (pressed & ctrl) ? terminalKeyOf(NamedKey::Break, pressed) : unmappedKey;
+    if (code >= kittyF13 && code <= kittyF24) {
+      return terminalKeyOfFunctionKey(static_cast<int>(code - kittyF13 + 13), pressed);
+    }
+    if (code >= privateUseFirst && code <= privateUseLast) return unmappedKey;
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF) return unmappedKey;
+    char32_t character = static_cast<char32_t>(code);
+    if (!(pressed & (ctrl | alt))) {
+      // The character typed: the text, else the shifted key, else the key.
+      if (parameters.has(2) && parameters.at(2) >= 0x20 && parameters.at(2) <= 0x10FFFF) {
+        character = static_cast<char32_t>(parameters.at(2));
+      } else if ((pressed & shift) && parameters.has(0, 1) && parameters.at(0, 1) <= 0x10FFFF) {
+        character = static_cast<char32_t>(parameters.at(0, 1));
+      } else if ((pressed & shift) && character >= U'a' && character <= U'z') {
+        character -= U'a' - U'A';
+      }
+    }
+    return terminalKeyOfCharacter(character, pressed);
+  });
 }
 
 // The keypad's keys in application mode (SS3 j-y, M, X) and rxvt's
@@ -367,26 +327,53 @@ TerminalKey terminalKeyOfFunctionKey(int number, Modifiers modifiers) {
                        modifiers);
 }
 
-TerminalKey keyOfCsi(std::string_view body, std::uint8_t finalByte, Modifiers held) {
+SequenceParameters parseParameters(std::string_view bytes) {
+  Parameters parameters;
+  if (!bytes.empty() && bytes.front() >= '<' && bytes.front() <= '?') {
+    parameters.marker = bytes.front();
+    bytes.remove_prefix(1);
+  }
+  if (bytes.empty()) return parameters;
+  // Counted to the end even when invalid: where an old-style mouse report
+  // begins depends on the number of parameters.
+  std::size_t index = 0, sub = 0, digits = 0;
+  for (char c : bytes) {
+    if (c >= '0' && c <= '9') {
+      if (++digits > 9) parameters.valid = false;
+      if (parameters.valid && sub < 3) {
+        Parameters::Value& value = parameters.values[index];
+        value.sub[sub] = value.sub[sub] * 10 + (c - '0');
+        value.present[sub] = true;
+      }
+    } else if (c == ';') {
+      if (++index >= Parameters::maxCount) parameters.valid = false;
+      sub = 0;
+      digits = 0;
+    } else if (c == ':') {
+      parameters.subParameters = true;
+      ++sub;
+      digits = 0;
+    } else {
+      parameters.valid = false;  // a private marker or another byte inside
+    }
+  }
+  parameters.count = index + 1;
+  return parameters;
+}
+
+TerminalKey keyOfCsi(const Parameters& parameters, std::uint8_t finalByte, Modifiers held) {
   // Reports (device attributes, mouse, cursor position with ?) and the like.
-  if (hasMarker(body)) return reportKey;
-  const Parameters parameters = parse(body);
-  if (!parameters.valid) return reportKey;
+  if (parameters.marker != 0 || !parameters.valid) return reportKey;
   switch (finalByte) {
     case '~':
       return keyOfTilde(parameters, held);
     case 'u':
       return keyOfKitty(parameters, held);
     case '^':
-    case '@': {
+    case '@':
       // rxvt: CSI n ^ with Ctrl, CSI n @ with Ctrl and Shift.
       if (parameters.count != 1 || !parameters.has(0)) return reportKey;
-      const TildeKey* entry = tildeKeyOf(parameters.at(0));
-      if (entry == nullptr) return unmappedKey;
-      KeyModifiers modifiers;
-      modifiers.modifiers = held | ctrl | (finalByte == '@' ? shift : modifier::none);
-      return tildeKeyWith(*entry, modifiers);
-    }
+      return rxvtKeyWith(parameters.at(0), held | ctrl | (finalByte == '@' ? shift : modifier::none));
     case 'Z':
       // Shift-Tab (also with more modifiers, CSI 1;m Z).
       if (parameters.count > 2 || (parameters.has(0) && parameters.at(0) != 1)) return reportKey;
@@ -423,24 +410,16 @@ TerminalKey keyOfCsi(std::string_view body, std::uint8_t finalByte, Modifiers he
   return namedKeyWith(*key, modifiersOf(parameters, 1, held));
 }
 
-bool isRxvtShiftNumber(std::string_view body) {
-  if (body.empty() || body.size() > 2) return false;
-  for (char c : body) {
-    if (c < '0' || c > '9') return false;
+std::optional<TerminalKey> keyOfRxvtShift(const Parameters& parameters, Modifiers held) {
+  if (parameters.marker != 0 || !parameters.valid || parameters.subParameters ||
+      parameters.count != 1 || !parameters.has(0)) {
+    return std::nullopt;
   }
-  const Parameters parameters = parse(body);
   // 1 and 4 (Find and Select) rxvt does not send with $; CSI 1 $ p is a
   // request of another kind.
   const long number = parameters.at(0);
-  return number != 1 && number != 4 && tildeKeyOf(number) != nullptr;
-}
-
-TerminalKey keyOfRxvtShift(std::string_view body, Modifiers held) {
-  const TildeKey* entry = tildeKeyOf(parse(body).at(0));
-  if (entry == nullptr) return unmappedKey;
-  KeyModifiers modifiers;
-  modifiers.modifiers = held | shift;
-  return tildeKeyWith(*entry, modifiers);
+  if (number == 1 || number == 4 || tildeKeyOf(number) == nullptr) return std::nullopt;
+  return rxvtKeyWith(number, held | shift);
 }
 
 TerminalKey keyOfLinuxFunctionKey(std::uint8_t letter, Modifiers held) {
@@ -448,10 +427,9 @@ TerminalKey keyOfLinuxFunctionKey(std::uint8_t letter, Modifiers held) {
   return terminalKeyOfFunctionKey(letter - 'A' + 1, held);
 }
 
-TerminalKey keyOfSs3(std::string_view body, std::uint8_t finalByte, Modifiers held, bool& known) {
-  known = true;
-  const Parameters parameters = parse(body);
-  if (!parameters.valid || parameters.count > 2) return reportKey;
+std::optional<TerminalKey> keyOfSs3(const Parameters& parameters, std::uint8_t finalByte,
+                                    Modifiers held) {
+  if (parameters.marker != 0 || !parameters.valid || parameters.count > 2) return reportKey;
   // Old terminals put the modifier alone between ESC O and the final byte.
   const KeyModifiers modifiers = modifiersOf(parameters, parameters.count == 2 ? 1 : 0, held);
   if (std::optional<NamedKey> key = letterKeyOf(finalByte); key && finalByte != 'G') {
@@ -459,13 +437,12 @@ TerminalKey keyOfSs3(std::string_view body, std::uint8_t finalByte, Modifiers he
   }
   for (const Ss3Key& entry : ss3Keys) {
     if (entry.finalByte != finalByte) continue;
-    if (modifiers.release) return reportKey;
-    if (!modifiers.onPcKeyboard) return unmappedKey;
-    if (entry.key) return terminalKeyOf(*entry.key, modifiers.modifiers | entry.modifiers);
-    return terminalKeyOfCharacter(entry.character, modifiers.modifiers);
+    return pressedKey(modifiers, [&entry](Modifiers pressed) {
+      if (entry.key) return terminalKeyOf(*entry.key, pressed | entry.modifiers);
+      return terminalKeyOfCharacter(entry.character, pressed);
+    });
   }
-  known = false;
-  return reportKey;
+  return std::nullopt;
 }
 
 }  // namespace zb::platform

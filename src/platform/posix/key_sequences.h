@@ -8,7 +8,10 @@
 // decoder's; these functions see one complete sequence.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/pc_keyboard.h"
@@ -41,18 +44,44 @@ TerminalKey terminalKeyOfByte(std::uint8_t byte, Modifiers modifiers);
 // xterm's sets of modifiers.
 TerminalKey terminalKeyOfFunctionKey(int number, Modifiers modifiers);
 
-// A complete CSI: its parameter bytes (a private marker included) and its
-// final byte, without intermediates. modifiers: held besides (Alt from an
-// ESC in front).
-TerminalKey keyOfCsi(std::string_view parameters, std::uint8_t finalByte, Modifiers modifiers);
-// rxvt's Shift forms CSI n $: whether n is a key number that rxvt ends so.
-bool isRxvtShiftNumber(std::string_view parameters);
-TerminalKey keyOfRxvtShift(std::string_view parameters, Modifiers modifiers);
+// A CSI's or SS3's parameter bytes, parsed once as the sequence ends:
+// numbers separated by ';', each with up to three sub-parameters separated
+// by ':' (the kitty protocol's alternate keys and event type), after a
+// private marker (< = > ?) if there is one. Invalid: more than 16
+// parameters, a number of more than nine digits, a marker or another byte
+// past the start.
+struct SequenceParameters {
+  static constexpr std::size_t maxCount = 16;
+  struct Value {
+    std::array<long, 3> sub{};
+    std::array<bool, 3> present{};
+  };
+  std::array<Value, maxCount> values{};
+  std::size_t count = 0;  // 0 for no parameter bytes at all
+  char marker = 0;
+  bool subParameters = false;  // a ':' anywhere
+  bool valid = true;
+
+  bool has(std::size_t index, std::size_t sub = 0) const {
+    return index < count && values[index].present[sub];
+  }
+  long at(std::size_t index, std::size_t sub = 0) const { return values[index].sub[sub]; }
+};
+
+SequenceParameters parseParameters(std::string_view bytes);
+
+// A complete CSI, without intermediates. modifiers: held besides (Alt from
+// an ESC in front).
+TerminalKey keyOfCsi(const SequenceParameters& parameters, std::uint8_t finalByte,
+                     Modifiers modifiers);
+// rxvt's Shift forms CSI n $ (an intermediate byte, where the sequence
+// would otherwise go on): none where n is no key number that rxvt ends so.
+std::optional<TerminalKey> keyOfRxvtShift(const SequenceParameters& parameters, Modifiers modifiers);
 // The Linux console's F1-F5, CSI [ and a letter; Unmapped for another byte.
 TerminalKey keyOfLinuxFunctionKey(std::uint8_t letter, Modifiers modifiers);
-// A complete SS3; false in `known` for a final byte that no SS3 key has
-// (then ESC O was Alt-O, and the byte a key of its own).
-TerminalKey keyOfSs3(std::string_view parameters, std::uint8_t finalByte, Modifiers modifiers,
-                     bool& known);
+// A complete SS3; none for a final byte that no SS3 key has (then ESC O
+// was Alt-O, and the byte a key of its own).
+std::optional<TerminalKey> keyOfSs3(const SequenceParameters& parameters, std::uint8_t finalByte,
+                                    Modifiers modifiers);
 
 }  // namespace zb::platform

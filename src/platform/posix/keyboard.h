@@ -15,10 +15,12 @@ namespace zb::platform {
 
 class Keyboard {
  public:
-  // term: the TERM value, or nullptr for none; charset: the terminal's
-  // character set (UTF-8 unless given).
+  // The terminal type's entry (or TERM, nullptr for none); charset: the
+  // terminal's character set (UTF-8 unless given).
+  Keyboard(int fd, const TerminfoEntry& entry, const TerminalCharset& charset = {})
+      : fd_(fd), decoder_(entry), charset_(charset) {}
   Keyboard(int fd, const char* term, const TerminalCharset& charset = {})
-      : fd_(fd), decoder_(term), charset_(charset) {}
+      : Keyboard(fd, TerminfoEntry(term), charset) {}
 
   // Reads whatever the terminal has sent, without blocking, as far as the
   // decoder has room; false when the terminal is gone (end of file or an

@@ -4,13 +4,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "platform/posix/terminal_session.h"
 
@@ -45,35 +48,29 @@ TerminalPlatform::TerminalPlatform(const char* const* environment)
   if (inputIsTerminal_ || outputIsTerminal_) ttyFd_ = terminal_session::open();
   // The character set matters only to a terminal: a redirected run does not
   // even look at the locale.
-  if (ttyFd_ >= 0) charset_ = charsetOfLocale();
+  if (ttyFd_ >= 0) {
+    charset_ = charsetOfLocale();
+    terminfo_ = TerminfoEntry(std::getenv("TERM"));
+  }
   if (ttyFd_ >= 0 && inputIsTerminal_) {
-    keyboard_ = std::make_unique<Keyboard>(ttyFd_, std::getenv("TERM"), charset_);
+    keyboard_ = std::make_unique<Keyboard>(ttyFd_, terminfo_, charset_);
   }
 }
 
 bool TerminalPlatform::openScreen(Geometry& geometry) {
-  if (ttyFd_ < 0) {
-    // Neither handle is a terminal: the screen exists in memory only.
-    geometry = Geometry{};
-    video_.setGeometry(geometry);
-    return true;
-  }
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = capabilitiesOfTerminal(term);
+  // Neither handle a terminal: the screen exists in memory only.
+  if (ttyFd_ < 0) return openFrame(std::nullopt, geometry);
+  const TerminalCapabilities capabilities = capabilitiesOfTerminal(terminfo_);
   if (!capabilities.cursorAddressing) {
-    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(term) +
+    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(std::getenv("TERM")) +
                    ") cannot move its cursor, which the screen needs");
     return false;
   }
   const Geometry size = terminal_session::size();
-  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
-  if (!fitting) return false;
-  geometry = *fitting;
-  video_.setGeometry(geometry);
+  if (!openFrame(size, geometry)) return false;
   measureTerminal(size);
   const std::string typedBefore = terminal_session::begin(inputIsTerminal_, restoreSequenceFor(capabilities));
   if (keyboard_) keyboard_->takeTypedBeforeRawMode(typedBefore);
-  screenShown_ = true;
   // A line feed only moves down while the terminal does not post-process
   // output (raw mode turns that off; it stays on when only standard output
   // is the terminal).
@@ -85,25 +82,24 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
 
 void TerminalPlatform::measureTerminal(Geometry size) {
   // A terminal that does not tell its size gets the screen's.
-  terminalSize_ = size.width > 0 && size.height > 0 ? size : video_.geometry();
+  terminalSize_ = size.width > 0 && size.height > 0 ? size : frame_.video().geometry();
 }
 
-void TerminalPlatform::presentFrame(bool last) {
-  if (!screenShown_) return;
+void TerminalPlatform::showFrame(bool last) {
+  if (!frame_.shown()) return;
   if (terminal_session::takeRepaintRequest()) {
     measureTerminal(terminal_session::size());  // a resize, or whatever happened while stopped
     renderer_.invalidate();
   }
-  frame_.clear();
-  if (bellPending_) {
-    frame_ += '\a';
-    bellPending_ = false;
-  }
-  renderer_.render(video_, cursor_, terminalSize_, frame_, last);
-  video_.takeScrolls();
-  if (frame_.empty()) return;
+  frameBytes_.clear();
+  if (frame_.takeBell()) frameBytes_ += '\a';
+  // The last frame leaves the cursor's shape and visibility to the restore
+  // that follows.
+  renderer_.render(frame_.video(), frame_.cursor(), terminalSize_, frameBytes_, last);
+  frame_.video().takeScrolls();
+  if (frameBytes_.empty()) return;
   terminal_session::noteDrawn();
-  if (!writeAllTo(ttyFd_, frame_.data(), frame_.size())) terminalGone();
+  if (!writeAllTo(ttyFd_, frameBytes_.data(), frameBytes_.size())) terminalGone();
 }
 
 bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
@@ -113,13 +109,24 @@ bool TerminalPlatform::waitForInput(std::optional<int> timeoutMilliseconds) {
 }
 
 bool TerminalPlatform::waitUntilReadable(int fd, std::optional<int> timeoutMilliseconds) {
+  // The time-out is a deadline: however many repaints come between, a lone
+  // Esc is taken when its moment has passed.
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> deadline;
+  if (timeoutMilliseconds) deadline = Clock::now() + std::chrono::milliseconds(*timeoutMilliseconds);
   for (;;) {
+    int wait = -1;
+    if (deadline) {
+      wait = static_cast<int>(std::max<std::int64_t>(
+          0, std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count()));
+    }
     std::array<pollfd, 2> descriptors{{{fd, POLLIN, 0}, {terminal_session::repaintRequestFd(), POLLIN, 0}}};
-    const int ready = ::poll(descriptors.data(), descriptors.size(), timeoutMilliseconds.value_or(-1));
+    const int ready = ::poll(descriptors.data(), descriptors.size(), wait);
     if (ready < 0 && errno != EINTR) terminalGone();
     if (ready < 0 || descriptors[1].revents != 0) {
-      presentFrame();  // a resize or a resume asks for a full repaint
-      continue;
+      showFrame(false);  // a resize or a resume asks for a full repaint
+      if (!deadline || Clock::now() < *deadline) continue;
+      return descriptors[0].revents != 0;
     }
     return ready > 0;
   }
@@ -127,30 +134,28 @@ bool TerminalPlatform::waitUntilReadable(int fd, std::optional<int> timeoutMilli
 
 bool TerminalPlatform::keyWaiting() {
   if (!keyboard_) return false;
-  if (peeked_) return true;
-  if (!keyboard_->readAvailable()) terminalGone();
-  peeked_ = keyboard_->nextKey(false);
+  if (!peeked_) peeked_ = typedKey(false);
   return peeked_.has_value();
 }
 
-PcKey TerminalPlatform::readKey() {
+std::optional<PcKey> TerminalPlatform::typedKey(bool waitRanOut) {
   if (!keyboard_) terminalGone();
-  for (;;) {
-    if (peeked_) {
-      PcKey key = *peeked_;
-      peeked_.reset();
-      return key;
-    }
-    if (!keyboard_->readAvailable()) terminalGone();
-    if (std::optional<PcKey> key = keyboard_->nextKey(false)) return *key;
-    // Keys typed ahead are taken without a frame; before a wait the person
-    // sees everything.
-    presentFrame();
-    if (!waitForInput(keyboard_->pendingWaitMilliseconds())) {
-      if (std::optional<PcKey> key = keyboard_->nextKey(true)) return *key;
-    }
+  if (peeked_) return std::exchange(peeked_, std::nullopt);
+  if (waitRanOut) {
+    if (std::optional<PcKey> key = keyboard_->nextKey(true)) return key;
   }
+  if (!keyboard_->readAvailable()) terminalGone();
+  return keyboard_->nextKey(false);
 }
+
+bool TerminalPlatform::anyKeyTyped(bool waitRanOut) {
+  if (!keyboard_) return true;
+  if (waitRanOut && keyboard_->nextAnyKey(true)) return true;
+  if (!keyboard_->readAvailable()) terminalGone();
+  return keyboard_->nextAnyKey(false);
+}
+
+bool TerminalPlatform::waitForTyping() { return waitForInput(keyboard_->pendingWaitMilliseconds()); }
 
 void TerminalPlatform::discardTypeAhead() {
   if (!keyboard_) return;
@@ -158,65 +163,35 @@ void TerminalPlatform::discardTypeAhead() {
   keyboard_->discard();
 }
 
-void TerminalPlatform::waitForAnyKey() {
-  if (!keyboard_) return;
-  presentFrame();
-  for (;;) {
-    if (!keyboard_->readAvailable()) terminalGone();
-    if (keyboard_->nextAnyKey(false)) return;
-    if (!waitForInput(keyboard_->pendingWaitMilliseconds()) && keyboard_->nextAnyKey(true)) return;
-  }
-}
-
-int TerminalPlatform::readInputByte() {
-  presentFrame();  // the reader may wait for a person who should see the screen
+int TerminalPlatform::nextInputByte() {
   // Meanwhile the screen is kept up to date on the terminal.
-  if (screenShown_) waitUntilReadable(STDIN_FILENO, std::nullopt);
+  if (frame_.shown()) waitUntilReadable(STDIN_FILENO, std::nullopt);
   return readStandardInputByte();
 }
 
-void TerminalPlatform::writeErrorLine(std::string_view line) {
-  if (!screenShown_) {
-    // Nothing paints over it: said now, as a script's tools say theirs.
-    const std::string whole = std::string(line) + '\n';
-    writeAllTo(STDERR_FILENO, whole.data(), whole.size());
-    return;
-  }
-  // Kept until the end: written now, it would be painted over by the last
-  // frame and never seen.
-  errorLines_ += line;
-  errorLines_ += '\n';
-}
+void TerminalPlatform::sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-void TerminalPlatform::pause(std::chrono::milliseconds duration) {
-  presentFrame();
-  std::this_thread::sleep_for(duration);
-}
-
-void TerminalPlatform::exitProcess(int code) {
-  presentFrame(true);
-  endRun();
-  _exit(code);
+void TerminalPlatform::writeErrorLineNow(std::string_view line) {
+  const std::string whole = std::string(line) + '\n';
+  writeAllTo(STDERR_FILENO, whole.data(), whole.size());
 }
 
 void TerminalPlatform::terminalGone() {
-  endRun();
   // The terminal went away (a closed window, a lost connection): the end
   // its hang-up signal would have made, whichever of the two came first.
-  _exit(128 + SIGHUP);
+  end(128 + SIGHUP);
 }
 
-void TerminalPlatform::endRun() {
+void TerminalPlatform::end(int code) {
   // Flushed while a signal can still end the process: a reader that never
   // reads must not make it unkillable.
   output_.flush();
   giveBackUnreadInput();
   terminal_session::end();
-  if (errorLines_.empty()) return;
-  // On the terminal the lines start on a row of their own, below what the
-  // program left there; the terminal's own mode makes the line ends.
-  if (screenShown_ && isatty(STDERR_FILENO) == 1 && cursor_.column > 1) writeAllTo(STDERR_FILENO, "\n", 1);
-  writeAllTo(STDERR_FILENO, errorLines_.data(), errorLines_.size());
+  // The terminal's own mode makes the line ends now.
+  const std::string errorText = frame_.errorText("\n", isatty(STDERR_FILENO) == 1);
+  if (!errorText.empty()) writeAllTo(STDERR_FILENO, errorText.data(), errorText.size());
+  _exit(code);
 }
 
 }  // namespace zb::platform

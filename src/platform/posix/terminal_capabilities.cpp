@@ -34,6 +34,27 @@ bool spelled(const unibi_term* entry, unibi_string capability, std::string_view 
   return text != nullptr && withoutPadding(text) == form;
 }
 
+// The capabilities that the renderer uses in their ECMA-48 form only.
+struct EcmaForm {
+  bool TerminalCapabilities::*member;
+  unibi_string capability;
+  std::string_view spelling;
+};
+constexpr EcmaForm ecmaForms[] = {
+    {&TerminalCapabilities::scrollRegion, unibi_change_scroll_region, "\x1b[%i%p1%d;%p2%dr"},
+    {&TerminalCapabilities::deleteLine, unibi_parm_delete_line, "\x1b[%p1%dM"},
+    {&TerminalCapabilities::insertLine, unibi_parm_insert_line, "\x1b[%p1%dL"},
+    {&TerminalCapabilities::deleteCharacter, unibi_parm_dch, "\x1b[%p1%dP"},
+    {&TerminalCapabilities::insertCharacter, unibi_parm_ich, "\x1b[%p1%d@"},
+    {&TerminalCapabilities::eraseCharacters, unibi_erase_chars, "\x1b[%p1%dX"},
+    {&TerminalCapabilities::cursorForward, unibi_parm_right_cursor, "\x1b[%p1%dC"},
+    {&TerminalCapabilities::cursorBack, unibi_parm_left_cursor, "\x1b[%p1%dD"},
+    {&TerminalCapabilities::cursorUp, unibi_parm_up_cursor, "\x1b[%p1%dA"},
+    {&TerminalCapabilities::cursorDown, unibi_parm_down_cursor, "\x1b[%p1%dB"},
+    {&TerminalCapabilities::columnAddress, unibi_column_address, "\x1b[%i%p1%dG"},
+    {&TerminalCapabilities::rowAddress, unibi_row_address, "\x1b[%i%p1%dd"},
+};
+
 // Whether the entry selects its character sets as the VT100 does: with a
 // designation of G0 or G1, or a shift.
 bool usesCharacterSets(const unibi_term* entry) {
@@ -69,11 +90,10 @@ CursorShapeForm cursorShapesOfType(std::string_view type) {
 
 }  // namespace
 
-TerminalCapabilities capabilitiesOfTerminal(const char* term) {
+TerminalCapabilities capabilitiesOfTerminal(const TerminfoEntry& terminfo) {
   TerminalCapabilities capabilities;
-  if (term == nullptr || *term == '\0') return capabilities;
-  capabilities.cursorShapes = cursorShapesOfType(term);
-  unibi_term* entry = unibi_from_term(term);
+  capabilities.cursorShapes = cursorShapesOfType(terminfo.type());
+  const unibi_term* entry = terminfo.get();
   if (entry == nullptr) return capabilities;
   capabilities.cursorAddressing = unibi_get_str(entry, unibi_cursor_address) != nullptr &&
                                   unibi_get_bool(entry, unibi_hard_copy) <= 0;
@@ -84,20 +104,10 @@ TerminalCapabilities capabilitiesOfTerminal(const char* term) {
   capabilities.backColourErase = unibi_get_bool(entry, unibi_back_color_erase) > 0;
   capabilities.autoMargins = unibi_get_bool(entry, unibi_auto_right_margin) > 0;
   capabilities.newlineGlitch = unibi_get_bool(entry, unibi_eat_newline_glitch) > 0;
-  capabilities.scrollRegion = spelled(entry, unibi_change_scroll_region, "\x1b[%i%p1%d;%p2%dr");
-  capabilities.deleteLine = spelled(entry, unibi_parm_delete_line, "\x1b[%p1%dM");
-  capabilities.insertLine = spelled(entry, unibi_parm_insert_line, "\x1b[%p1%dL");
-  capabilities.deleteCharacter = spelled(entry, unibi_parm_dch, "\x1b[%p1%dP");
-  capabilities.insertCharacter = spelled(entry, unibi_parm_ich, "\x1b[%p1%d@");
-  capabilities.eraseCharacters = spelled(entry, unibi_erase_chars, "\x1b[%p1%dX");
-  capabilities.cursorForward = spelled(entry, unibi_parm_right_cursor, "\x1b[%p1%dC");
-  capabilities.cursorBack = spelled(entry, unibi_parm_left_cursor, "\x1b[%p1%dD");
-  capabilities.cursorUp = spelled(entry, unibi_parm_up_cursor, "\x1b[%p1%dA");
-  capabilities.cursorDown = spelled(entry, unibi_parm_down_cursor, "\x1b[%p1%dB");
-  capabilities.columnAddress = spelled(entry, unibi_column_address, "\x1b[%i%p1%dG");
-  capabilities.rowAddress = spelled(entry, unibi_row_address, "\x1b[%i%p1%dd");
+  for (const EcmaForm& form : ecmaForms) {
+    capabilities.*form.member = spelled(entry, form.capability, form.spelling);
+  }
   capabilities.characterSets = usesCharacterSets(entry);
-  unibi_destroy(entry);
   return capabilities;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/posix/terminfo_entry.h"
+
 namespace zb::platform {
 
 // How the terminal takes a cursor shape, if at all: a sequence it does not
@@ -44,6 +46,9 @@ struct TerminalCapabilities {
 
 // The capabilities of the terminal type; the baseline alone when the type
 // is null, empty or has no terminfo entry.
-TerminalCapabilities capabilitiesOfTerminal(const char* term);
+TerminalCapabilities capabilitiesOfTerminal(const TerminfoEntry& entry);
+inline TerminalCapabilities capabilitiesOfTerminal(const char* term) {
+  return capabilitiesOfTerminal(TerminfoEntry(term));
+}
 
 }  // namespace zb::platform

@@ -6,13 +6,14 @@
 #include <cerrno>
 
 #include "platform/codepage437.h"
+#include "platform/utf8.h"
 
 namespace zb::platform {
 
 namespace {
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-constexpr unsigned char firstEightBitCharacter = 0xA0;
+constexpr unsigned char firstHighByte = 0x80, firstIsoCharacter = 0xA0;
 
 // A conversion descriptor that closes itself.
 class Conversion {
@@ -118,8 +119,14 @@ TerminalCharset TerminalCharset::named(std::string_view codeset) {
   charset.eightBit_ = true;
   charset.glyphBytes_ = glyphBytes;
   for (std::size_t i = 0; i < charset.typedUtf8_.size(); ++i) {
-    const char typed = static_cast<char>(firstEightBitCharacter + i);
+    const char typed = static_cast<char>(firstHighByte + i);
     const std::optional<std::string> utf8 = fromSet.convert(std::string_view(&typed, 1));
+    // A byte of 80h-9Fh that is no C1 control makes them all the set's
+    // characters: typed, they are never the start of a sequence.
+    if (i < firstIsoCharacter - firstHighByte && utf8 &&
+        *utf8 != utf8::encode(static_cast<char32_t>(firstHighByte + i)).view()) {
+      charset.firstCharacter_ = firstHighByte;
+    }
     const std::string_view text =
         utf8 && !utf8->empty() && utf8->size() <= mostBytesPerTypedByte ? std::string_view(*utf8)
                                                                         : replacementCharacter;
@@ -142,8 +149,8 @@ void TerminalCharset::appendTyped(std::string_view bytes, std::string& out) cons
   }
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= firstEightBitCharacter) {
-      out += typedUtf8_[byte - firstEightBitCharacter].view();
+    if (byte >= firstCharacter_) {
+      out += typedUtf8_[byte - firstHighByte].view();
     } else {
       out += c;
     }

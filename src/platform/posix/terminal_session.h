@@ -18,17 +18,13 @@ namespace terminal_session {
 // the descriptor, or -1 when there is no terminal.
 int open();
 
-// What gives the terminal's colours and cursor back, as its renderer
-// makes them, unless told otherwise.
-inline constexpr std::string_view defaultGiveBackSequence = "\x1b[0m\x1b[0 q\x1b[?25h";
-
 // Takes the terminal for the run, once everything that can fail has been
 // built: installs the signal handlers and, with rawInput, switches the
 // terminal to raw mode, once this job is the terminal's foreground job.
-// giveBack (at most 63 bytes) is what giving the terminal back sends once
-// the program has drawn. Returns the keys typed before, as raw mode reads
-// them.
-std::string begin(bool rawInput, std::string_view giveBack = defaultGiveBackSequence);
+// giveBack (at most 63 bytes: the renderer's restoreSequenceFor) is what
+// giving the terminal back sends once the program has drawn. Returns the
+// keys typed before, as raw mode reads them.
+std::string begin(bool rawInput, std::string_view giveBack);
 
 // The terminal's size in columns and rows (0 when not known).
 Geometry size();

@@ -72,10 +72,9 @@ bool isKeyString(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<TerminfoKey> terminfoKeys(const char* term) {
+std::vector<TerminfoKey> terminfoKeys(const TerminfoEntry& terminfo) {
   std::vector<TerminfoKey> keys;
-  if (term == nullptr || *term == '\0') return keys;
-  unibi_term* entry = unibi_from_term(term);
+  const unibi_term* entry = terminfo.get();
   if (entry == nullptr) return keys;
   auto add = [&](unibi_string capability, TerminalKey key, bool certain) {
     const char* text = unibi_get_str(entry, capability);
@@ -89,7 +88,6 @@ std::vector<TerminfoKey> terminfoKeys(const char* term) {
     add(functionKeyCapability(number), terminalKeyOfFunctionKey(number, modifier::none),
         number <= 12);
   }
-  unibi_destroy(entry);
   std::stable_sort(keys.begin(), keys.end(), [](const TerminfoKey& a, const TerminfoKey& b) {
     return a.bytes < b.bytes;
   });

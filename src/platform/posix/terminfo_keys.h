@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/posix/key_sequences.h"
+#include "platform/posix/terminfo_entry.h"
 
 namespace zb::platform {
 
@@ -25,7 +26,8 @@ struct TerminfoKey {
 // The entry's key strings of two bytes or more that begin with a control
 // byte (ESC, a C1 byte or another), sorted by their bytes; where two keys
 // have the same string, the first in the entry's order of keys counts.
-// Empty for no entry (term nullptr, or not found).
-std::vector<TerminfoKey> terminfoKeys(const char* term);
+// Empty for no entry.
+std::vector<TerminfoKey> terminfoKeys(const TerminfoEntry& entry);
+inline std::vector<TerminfoKey> terminfoKeys(const char* term) { return terminfoKeys(TerminfoEntry(term)); }
 
 }  // namespace zb::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pc_keyboard.h"
+#include "platform/utf8.h"
 
 namespace zb::platform::web {
 
@@ -57,54 +58,32 @@ constexpr std::array namedKeys{
     NamedKeyRow{"PrintScreen", "PrintScreen", NamedKey::PrintScreen},
 };
 
-// The keypad's digit keys with Num Lock on: they type the layout's
-// character with their own scan code; Ctrl with them gives the cursor key
-// on the same key. Alt with them composes a character code on a PC, which
-// a page cannot do: no key.
-struct KeypadKey {
+// The keypad's digit keys with Num Lock on type the layout's character
+// with their own scan code; Ctrl with them gives the cursor key on the
+// same key. Alt with them composes a character code on a PC, which a page
+// cannot do: no key. The key on the keypad: '0' to '9' and '.', else 0.
+char keypadKeyOf(std::string_view code) {
+  if (code == "NumpadDecimal") return '.';
+  const bool digit = code.size() == 7 && code.starts_with("Numpad") && code[6] >= '0' && code[6] <= '9';
+  return digit ? code[6] : 0;
+}
+
+// The punctuation keys of the main block by the US layout's character.
+struct PunctuationKey {
   std::string_view code;
-  std::uint8_t scanCode;
-  NamedKey cursorKey;
+  char usCharacter;
 };
-
-constexpr std::array keypadKeys{
-    KeypadKey{"Numpad7", 0x47, NamedKey::Home},
-    KeypadKey{"Numpad8", 0x48, NamedKey::Up},
-    KeypadKey{"Numpad9", 0x49, NamedKey::PageUp},
-    KeypadKey{"Numpad4", 0x4B, NamedKey::Left},
-    KeypadKey{"Numpad5", 0x4C, NamedKey::KeypadClear},
-    KeypadKey{"Numpad6", 0x4D, NamedKey::Right},
-    KeypadKey{"Numpad1", 0x4F, NamedKey::End},
-    KeypadKey{"Numpad2", 0x50, NamedKey::Down},
-    KeypadKey{"Numpad3", 0x51, NamedKey::PageDown},
-    KeypadKey{"Numpad0", 0x52, NamedKey::Insert},
-    KeypadKey{"NumpadDecimal", 0x53, NamedKey::Delete},
+constexpr std::array punctuationKeys{
+    PunctuationKey{"Minus", '-'},     PunctuationKey{"Equal", '='},
+    PunctuationKey{"BracketLeft", '['}, PunctuationKey{"BracketRight", ']'},
+    PunctuationKey{"Semicolon", ';'}, PunctuationKey{"Quote", '\''},
+    PunctuationKey{"Backquote", '`'}, PunctuationKey{"Backslash", '\\'},
+    PunctuationKey{"Comma", ','},     PunctuationKey{"Period", '.'},
+    PunctuationKey{"Slash", '/'},
 };
-
-// The typing keys of the main block: their PC scan codes.
-struct TypingKey {
-  std::string_view code;
-  std::uint8_t scanCode;
-};
-
-constexpr std::array typingKeys{
-    TypingKey{"Digit1", 0x02},    TypingKey{"Digit2", 0x03},      TypingKey{"Digit3", 0x04},
-    TypingKey{"Digit4", 0x05},    TypingKey{"Digit5", 0x06},      TypingKey{"Digit6", 0x07},
-    TypingKey{"Digit7", 0x08},    TypingKey{"Digit8", 0x09},      TypingKey{"Digit9", 0x0A},
-    TypingKey{"Digit0", 0x0B},    TypingKey{"Minus", 0x0C},       TypingKey{"Equal", 0x0D},
-    TypingKey{"KeyQ", 0x10},      TypingKey{"KeyW", 0x11},        TypingKey{"KeyE", 0x12},
-    TypingKey{"KeyR", 0x13},      TypingKey{"KeyT", 0x14},        TypingKey{"KeyY", 0x15},
-    TypingKey{"KeyU", 0x16},      TypingKey{"KeyI", 0x17},        TypingKey{"KeyO", 0x18},
-    TypingKey{"KeyP", 0x19},      TypingKey{"BracketLeft", 0x1A}, TypingKey{"BracketRight", 0x1B},
-    TypingKey{"KeyA", 0x1E},      TypingKey{"KeyS", 0x1F},        TypingKey{"KeyD", 0x20},
-    TypingKey{"KeyF", 0x21},      TypingKey{"KeyG", 0x22},        TypingKey{"KeyH", 0x23},
-    TypingKey{"KeyJ", 0x24},      TypingKey{"KeyK", 0x25},        TypingKey{"KeyL", 0x26},
-    TypingKey{"Semicolon", 0x27}, TypingKey{"Quote", 0x28},       TypingKey{"Backquote", 0x29},
-    TypingKey{"Backslash", 0x2B}, TypingKey{"KeyZ", 0x2C},        TypingKey{"KeyX", 0x2D},
-    TypingKey{"KeyC", 0x2E},      TypingKey{"KeyV", 0x2F},        TypingKey{"KeyB", 0x30},
-    TypingKey{"KeyN", 0x31},      TypingKey{"KeyM", 0x32},        TypingKey{"Comma", 0x33},
-    TypingKey{"Period", 0x34},    TypingKey{"Slash", 0x35},       TypingKey{"IntlBackslash", 0x56},
-};
+// The key between the left Shift and Z of the 102-key keyboard, which the
+// US layout has not.
+constexpr std::uint8_t intlBackslashScanCode = 0x56;
 
 template <typename Row, std::size_t N>
 const Row* find(const std::array<Row, N>& table, std::string_view code) {
@@ -123,24 +102,20 @@ const NamedKeyRow* rowNamed(std::string_view name) {
   return nullptr;
 }
 
-// The one character a key's text holds (UTF-8), or none when it is a
-// key's name or empty.
-std::optional<char32_t> singleCharacter(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-  if (length == 0 || length != text.size()) return std::nullopt;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
+// The typing keys of the main block, which the page names by the US
+// layout's character on them ("KeyA", "Digit1", "Minus"): their PC scan
+// code, 0 for none.
+std::uint8_t typingKeyScanCode(std::string_view code) {
+  const bool named = (code.size() == 4 && code.starts_with("Key")) ||
+                     (code.size() == 6 && code.starts_with("Digit"));
+  if (named) {
+    return scanCodeOfUsKey(static_cast<unsigned char>(code.back()));
   }
-  return value;
+  if (code == "IntlBackslash") return intlBackslashScanCode;
+  for (const PunctuationKey& key : punctuationKeys) {
+    if (key.code == code) return scanCodeOfUsKey(static_cast<unsigned char>(key.usCharacter));
+  }
+  return 0;
 }
 
 // A typed character: its code page 437 byte and the key's scan code, as
@@ -168,13 +143,14 @@ std::optional<PcKey> pcKeyOf(const KeyboardEventFacts& event) {
   if ((event.code == "Pause" && event.ctrl) || event.key == "Cancel") {
     return platform::pcKeyOf(NamedKey::Break, modifier::none);
   }
-  const std::optional<char32_t> character = singleCharacter(event.key);
+  const std::optional<char32_t> character = utf8::decodeSingle(event.key);
 
-  if (const KeypadKey* keypad = find(keypadKeys, event.code)) {
+  if (const char keypad = keypadKeyOf(event.code)) {
     if (character) {
+      const NamedKey cursorKey = *cursorKeyOfKeypad(keypad);
       if (event.alt) return std::nullopt;
-      if (event.ctrl) return platform::pcKeyOf(keypad->cursorKey, modifier::ctrl);
-      return characterKey(*character, keypad->scanCode);
+      if (event.ctrl) return platform::pcKeyOf(cursorKey, modifier::ctrl);
+      return characterKey(*character, scanCodeOf(cursorKey));
     }
     // Num Lock off: the key is the cursor key it names.
     const NamedKeyRow* row = rowNamed(event.key);
@@ -185,8 +161,8 @@ std::optional<PcKey> pcKeyOf(const KeyboardEventFacts& event) {
     return platform::pcKeyOf(row->key, modifiersOf(event));
   }
 
-  const TypingKey* typing = find(typingKeys, event.code);
-  const std::uint8_t scanCode = typing ? typing->scanCode : 0;
+  const std::uint8_t scanCode = typingKeyScanCode(event.code);
+  const bool typing = scanCode != 0;
   // AltGr (on some systems Ctrl and Alt together) types the layout's third
   // level.
   if (character && *character >= 0x20 && (event.altGraph || (event.ctrl && event.alt))) {

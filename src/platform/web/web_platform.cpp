@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/codepage437.h"
-#include "platform/text_mode.h"
+#include "platform/pc_keyboard.h"
 
 // The page's side (page.js): what is drawn, and the waits.
 // clang-format off
@@ -48,7 +48,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* zb_key_text() { return keyText; }
 
-// keyText holds "code\0key\0"; modifiers: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr.
+// keyText holds "code\0key\0"; modifiers: the PC keyboard's bits.
 EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
   if (!pagePlatform) return 0;
   keyText[sizeof keyText - 1] = '\0';
@@ -57,10 +57,10 @@ EMSCRIPTEN_KEEPALIVE int zb_key_pressed(int modifiers) {
   if (key >= keyText + sizeof keyText) key = keyText + sizeof keyText - 1;
   const KeyboardEventFacts event{code,
                                  std::string_view(key),
-                                 (modifiers & 1) != 0,
-                                 (modifiers & 2) != 0,
-                                 (modifiers & 4) != 0,
-                                 (modifiers & 8) != 0};
+                                 (modifiers & modifier::shift) != 0,
+                                 (modifiers & modifier::ctrl) != 0,
+                                 (modifiers & modifier::alt) != 0,
+                                 (modifiers & modifier::altGraph) != 0};
   return pagePlatform->keyPressed(event) ? 1 : 0;
 }
 
@@ -84,33 +84,30 @@ const char* const* WebPlatform::environment() const { return environment_.data()
 bool WebPlatform::openScreen(Geometry& geometry) {
   // The page asks for a size as a terminal window has one, and the same rule
   // picks the text mode.
-  std::optional<Geometry> fitting = geometryForTerminal(zb_page_columns(), zb_page_rows());
-  if (!fitting) return false;
-  geometry = *fitting;
-  video_.setGeometry(geometry);
+  if (!openFrame(Geometry{zb_page_columns(), zb_page_rows()}, geometry)) return false;
   zb_page_screen(geometry.width, geometry.height);
-  screenOpen_ = true;
   return true;
 }
 
-void WebPlatform::presentFrame() {
-  if (!screenOpen_) {
+void WebPlatform::showFrame(bool) {
+  if (!frame_.shown()) {
     // A start-up error: nothing to draw, but the page still learns that
     // the program is at a point a person could see.
     zb_page_frame_done(0);
     return;
   }
-  const Geometry geometry = video_.geometry();
+  VideoMemory& video = frame_.video();
+  const Geometry geometry = video.geometry();
   static std::array<std::uint16_t, 2 * VideoMemory::maxWidth> rowCells;
   for (int row = 1; row <= geometry.height; ++row) {
     bool changed = !everShown_;
     for (int column = 1; column <= geometry.width && !changed; ++column) {
-      changed = video_.at(row, column) !=
+      changed = video.at(row, column) !=
                 shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)];
     }
     if (!changed) continue;
     for (int column = 1; column <= geometry.width; ++column) {
-      const Cell cell = video_.at(row, column);
+      const Cell cell = video.at(row, column);
       shown_[static_cast<std::size_t>((row - 1) * geometry.width + column - 1)] = cell;
       rowCells[static_cast<std::size_t>(2 * (column - 1))] =
           static_cast<std::uint16_t>(glyphOf(cell.character));
@@ -119,35 +116,31 @@ void WebPlatform::presentFrame() {
     zb_page_draw_row(row, rowCells.data(), geometry.width);
   }
   everShown_ = true;
-  video_.takeScrolls();
-  const bool inside = cursor_.row >= 1 && cursor_.row <= geometry.height && cursor_.column >= 1 &&
-                      cursor_.column <= geometry.width;
-  const int colour = inside ? video_.at(cursor_.row, cursor_.column).attribute & 0x0F : 7;
-  zb_page_cursor(cursor_.row, cursor_.column, cursor_.visible && inside ? 1 : 0,
-                 cursor_.shape == CursorShape::Block ? 1 : 0, colour);
-  zb_page_frame_done(bellPending_ ? 1 : 0);
-  bellPending_ = false;
+  video.takeScrolls();
+  const CursorState& cursor = frame_.cursor();
+  const bool inside = cursor.row >= 1 && cursor.row <= geometry.height && cursor.column >= 1 &&
+                      cursor.column <= geometry.width;
+  const int colour = inside ? video.at(cursor.row, cursor.column).attribute & 0x0F : 7;
+  zb_page_cursor(cursor.row, cursor.column, cursor.visible && inside ? 1 : 0,
+                 cursor.shape == CursorShape::Block ? 1 : 0, colour);
+  zb_page_frame_done(frame_.takeBell() ? 1 : 0);
 }
 
-void WebPlatform::waitForKey() {
-  presentFrame();
+bool WebPlatform::waitForTyping() {
   while (keys_.empty()) zb_page_wait_for_key();
+  return true;
 }
 
-PcKey WebPlatform::readKey() {
-  if (keys_.empty()) waitForKey();
+std::optional<PcKey> WebPlatform::typedKey(bool) {
+  if (keys_.empty()) return std::nullopt;
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void WebPlatform::waitForAnyKey() {
-  waitForKey();
-  keys_.pop_front();
-}
+bool WebPlatform::anyKeyTyped(bool waitRanOut) { return typedKey(waitRanOut).has_value(); }
 
-void WebPlatform::pause(std::chrono::milliseconds duration) {
-  presentFrame();
+void WebPlatform::sleep(std::chrono::milliseconds duration) {
   emscripten_sleep(static_cast<unsigned>(duration.count()));
 }
 
@@ -163,12 +156,8 @@ bool WebPlatform::writeOutput(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-void WebPlatform::writeErrorLine(std::string_view line) {
-  zb_page_error_line(std::string(line).c_str());
-}
-
-void WebPlatform::exitProcess(int code) {
-  presentFrame();
+void WebPlatform::end(int code) {
+  for (const std::string& line : frame_.errorLines()) zb_page_error_line(line.c_str());
   zb_page_ended(code);
   pagePlatform = nullptr;
   zb_page_wait_for_ever();

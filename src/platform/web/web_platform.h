@@ -25,24 +25,12 @@ class WebPlatform final : public Platform {
   const char* const* environment() const override;
 
   bool openScreen(Geometry& geometry) override;
-  VideoMemory& video() override { return video_; }
-  void setCursor(const CursorState& cursor) override { cursor_ = cursor; }
-  void bell() override { bellPending_ = true; }
-
   bool keyWaiting() override { return !keys_.empty(); }
-  PcKey readKey() override;
   void discardTypeAhead() override { keys_.clear(); }
-  void waitForAnyKey() override;
 
-  // Nothing is ever redirected to the program: it never reads here.
-  int readInputByte() override { return -1; }
   bool writeOutput(std::span<const std::uint8_t> bytes) override;
   bool flushOutput() override { return true; }
   std::string outputFailure() const override { return {}; }
-  void writeErrorLine(std::string_view line) override;
-
-  void pause(std::chrono::milliseconds duration) override;
-  [[noreturn]] void exitProcess(int code) override;
 
   // -- From the page -----------------------------------------------------------
   // A key press; true when it gave a PC key (which the page then keeps from
@@ -57,15 +45,19 @@ class WebPlatform final : public Platform {
  private:
   void queue(PcKey key);
   // Shows the rows that changed since the last frame, the cursor and the bell.
-  void presentFrame();
-  void waitForKey();
+  void showFrame(bool last) override;
+  std::optional<PcKey> typedKey(bool waitRanOut) override;
+  bool anyKeyTyped(bool waitRanOut) override;
+  // Yields to the page until a key has come.
+  bool waitForTyping() override;
+  // Nothing is ever redirected to the program: it never reads here.
+  int nextInputByte() override { return -1; }
+  void sleep(std::chrono::milliseconds duration) override;
+  // Says the error lines beside the screen; the page then offers a new start.
+  [[noreturn]] void end(int code) override;
 
-  VideoMemory video_;
   std::array<Cell, VideoMemory::maxWidth * VideoMemory::maxHeight> shown_{};
-  bool screenOpen_ = false;
   bool everShown_ = false;
-  CursorState cursor_;
-  bool bellPending_ = false;
   std::deque<PcKey> keys_;
   PasteTranslation paste_;
   std::string environmentText_;

@@ -1,7 +1,6 @@
 #include "platform/windows/console_platform.h"
 
 #include "platform/codepage437.h"
-#include "platform/text_mode.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/key_translation.h"
 
@@ -75,30 +74,19 @@ ConsolePlatform::ConsolePlatform(bool takeConsole)
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {
-  if (!screen_) {
-    // Neither handle is the console: the screen exists in memory only.
-    geometry = Geometry{};
-    video_.setGeometry(geometry);
-    return true;
-  }
-  const Geometry size = screen_->windowSize();
-  std::optional<Geometry> fitting = geometryForTerminal(size.width, size.height);
-  if (!fitting) return false;
-  geometry = *fitting;
-  video_.setGeometry(geometry);
+  // Neither handle the console: the screen exists in memory only.
+  if (!screen_) return openFrame(std::nullopt, geometry);
+  if (!openFrame(screen_->windowSize(), geometry)) return false;
   screen_->invalidate();
-  screenShown_ = true;
   return true;
 }
 
-void ConsolePlatform::presentFrame() {
-  if (!screenShown_) return;
+void ConsolePlatform::showFrame(bool) {
+  if (!frame_.shown()) return;
+  windowChanged_ = false;
   noteWindowEvents();
-  if (bellPending_) {
-    screen_->bell();
-    bellPending_ = false;
-  }
-  if (!screen_->present(video_, cursor_)) consoleGone();
+  if (frame_.takeBell()) screen_->bell();
+  if (!screen_->present(frame_.video(), frame_.cursor())) consoleGone();
 }
 
 void ConsolePlatform::noteWindowEvents() {
@@ -135,6 +123,7 @@ void ConsolePlatform::takeEvents() {
       const INPUT_RECORD& record = records[i];
       if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         if (screen_) screen_->invalidate();
+        windowChanged_ = true;
         continue;
       }
       // Mouse, focus and menu events have nothing for the program.
@@ -149,10 +138,11 @@ void ConsolePlatform::takeEvents() {
   }
 }
 
-void ConsolePlatform::waitForEvent() {
-  presentFrame();
+bool ConsolePlatform::waitForTyping() {
+  if (windowChanged_) showFrame(false);
   HANDLE handles[] = {input_, console_session::breakEvent()};
   if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) consoleGone();
+  return true;
 }
 
 bool ConsolePlatform::keyWaiting() {
@@ -161,19 +151,15 @@ bool ConsolePlatform::keyWaiting() {
   return !keys_.empty();
 }
 
-PcKey ConsolePlatform::readKey() {
+std::optional<PcKey> ConsolePlatform::typedKey(bool) {
   if (!inputIsConsole_) consoleGone();
-  for (;;) {
-    // Keys typed ahead are taken without a frame; before a wait the person
-    // sees everything.
-    takeEvents();
-    if (!keys_.empty()) {
-      PcKey key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    waitForEvent();
-  }
+  takeEvents();
+  if (keys_.empty()) return std::nullopt;
+  const PcKey key = keys_.front();
+  keys_.pop_front();
+  // The presses counted are those of keys still to be taken.
+  if (keys_.empty()) keyPresses_ = 0;
+  return key;
 }
 
 void ConsolePlatform::discardTypeAhead() {
@@ -185,64 +171,38 @@ void ConsolePlatform::discardTypeAhead() {
   keyPresses_ = 0;
 }
 
-void ConsolePlatform::waitForAnyKey() {
-  if (!inputIsConsole_) return;
-  keyPresses_ = keys_.empty() ? 0 : 1;
-  presentFrame();
-  for (;;) {
-    takeEvents();
-    if (keyPresses_ > 0) {
-      keys_.clear();
-      keyPresses_ = 0;
-      return;
-    }
-    waitForEvent();
-  }
+bool ConsolePlatform::anyKeyTyped(bool) {
+  if (!inputIsConsole_) return true;
+  takeEvents();
+  // Any key pressed counts, also one that gives no PC key.
+  if (keys_.empty() && keyPresses_ == 0) return false;
+  keys_.clear();
+  keyPresses_ = 0;
+  return true;
 }
 
-int ConsolePlatform::readInputByte() {
-  presentFrame();  // the reader may wait for a person who should see the screen
+int ConsolePlatform::nextInputByte() {
   // Meanwhile the screen is kept up to date in a window that may change.
-  if (screenShown_ && !inputIsConsole_) waitForPipeInput(input_, [this] { presentFrame(); });
+  if (frame_.shown() && !inputIsConsole_) waitForPipeInput(input_, [this] { showFrame(false); });
   return readByteFrom(input_);
 }
 
-void ConsolePlatform::writeErrorLine(std::string_view line) {
-  if (!screenShown_) {
-    // Nothing paints over it: said now, as a script's tools say theirs.
-    const std::string whole = std::string(line) + "\r\n";
-    writeAllTo(standardError_, whole.data(), whole.size());
-    return;
-  }
-  // Kept until the end: written now, it would be painted over by the last
-  // frame and never seen.
-  errorLines_ += line;
-  errorLines_ += "\r\n";
+void ConsolePlatform::writeErrorLineNow(std::string_view line) {
+  const std::string whole = std::string(line) + "\r\n";
+  writeAllTo(standardError_, whole.data(), whole.size());
 }
 
-void ConsolePlatform::pause(std::chrono::milliseconds duration) {
-  presentFrame();
+void ConsolePlatform::sleep(std::chrono::milliseconds duration) {
   Sleep(static_cast<DWORD>(duration.count()));
 }
 
-void ConsolePlatform::exitProcess(int code) {
-  presentFrame();
-  endRun(code);
-}
+void ConsolePlatform::consoleGone() { end(console_session::consoleEventExitCode); }
 
-void ConsolePlatform::consoleGone() { endRun(console_session::consoleEventExitCode); }
-
-void ConsolePlatform::endRun(int code) {
+void ConsolePlatform::end(int code) {
   output_.flush();
   console_session::restore();
-  if (!errorLines_.empty()) {
-    // On the console the lines start on a row of their own, below what the
-    // program left there.
-    if (screenShown_ && isConsole(standardError_) && cursor_.column > 1) {
-      errorLines_.insert(0, "\r\n");
-    }
-    writeAllTo(standardError_, errorLines_.data(), errorLines_.size());
-  }
+  const std::string errorText = frame_.errorText("\r\n", isConsole(standardError_));
+  if (!errorText.empty()) writeAllTo(standardError_, errorText.data(), errorText.size());
   ExitProcess(static_cast<UINT>(code));
 }
 

@@ -27,31 +27,32 @@ class ConsolePlatform final : public Platform {
   const char* const* environment() const override { return environment_.data(); }
 
   bool openScreen(Geometry& geometry) override;
-  VideoMemory& video() override { return video_; }
-  void setCursor(const CursorState& cursor) override { cursor_ = cursor; }
-  void bell() override { bellPending_ = true; }
-
   bool keyWaiting() override;
-  PcKey readKey() override;
   void discardTypeAhead() override;
-  void waitForAnyKey() override;
 
-  int readInputByte() override;
   bool writeOutput(std::span<const std::uint8_t> bytes) override { return output_.write(bytes); }
   bool flushOutput() override { return output_.flush(); }
   std::string outputFailure() const override { return output_.failure(); }
-  void writeErrorLine(std::string_view line) override;
   bool openFile(std::string_view name, std::string& failure) override { return file_.open(name, failure); }
   long readFileBlock(std::span<std::uint8_t> buffer, std::string& failure) override {
     return file_.read(buffer, failure);
   }
-
-  void pause(std::chrono::milliseconds duration) override;
-  [[noreturn]] void exitProcess(int code) override;
+  void writeErrorLineNow(std::string_view line) override;
 
  private:
   // Shows what changed since the last time.
-  void presentFrame();
+  void showFrame(bool last) override;
+  std::optional<PcKey> typedKey(bool waitRanOut) override;
+  bool anyKeyTyped(bool waitRanOut) override;
+  // Waits until the console has an event or a break came as a console
+  // event; a window changed by the events taken before is painted first.
+  bool waitForTyping() override;
+  int nextInputByte() override;
+  void sleep(std::chrono::milliseconds duration) override;
+  // Gives back the console, then says the error lines (where the person can
+  // read them, after the last frame) and ends the process.
+  [[noreturn]] void end(int code) override;
+
   // Notes a window size event waiting in the console's input before a
   // frame that no key read comes before (a pause, the end, a read of
   // standard input), without taking the keys.
@@ -59,13 +60,7 @@ class ConsolePlatform final : public Platform {
   // Takes every event the console has waiting: keys into keys_, key
   // presses counted, a changed window noted for a repaint.
   void takeEvents();
-  // Shows the screen and waits until the console has an event or a break
-  // came as a console event.
-  void waitForEvent();
   [[noreturn]] void consoleGone();
-  // Gives back the console, then says the error lines (where the person can
-  // read them, after the last frame) and ends the process.
-  [[noreturn]] void endRun(int code);
 
   std::vector<std::string> environmentEntries_;
   std::vector<const char*> environment_;
@@ -75,14 +70,10 @@ class ConsolePlatform final : public Platform {
   bool inputIsConsole_;
   bool outputIsConsole_;
   std::optional<ConsoleScreen> screen_;
-  bool screenShown_ = false;
+  bool windowChanged_ = false;  // since the last frame
   std::deque<PcKey> keys_;
   unsigned keyPresses_ = 0;
-  VideoMemory video_;
-  CursorState cursor_;
-  bool bellPending_ = false;
   OutputBuffer<HandleSink> output_;
-  std::string errorLines_;
   InputFile file_;
 };
 

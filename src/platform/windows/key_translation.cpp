@@ -11,67 +11,63 @@ namespace zb::platform {
 namespace {
 
 // The keys whose key word does not come from the character they type, by
-// virtual key: the PC keyboard table's key, or for the keypad's digits with
-// Num Lock on, the character that the layout gives (a comma on the decimal
-// key of some layouts) with the key's scan code, and with Ctrl the cursor
-// key they stand for.
+// virtual key: the PC keyboard table's key.
 struct VirtualKeyRow {
   WORD virtualKey;
   bool enhanced;  // the key of the grey block (keypad Enter and /)
   NamedKey key;
-  bool typesDigit;
 };
 
 constexpr std::array virtualKeyTable{
-    VirtualKeyRow{VK_ESCAPE, false, NamedKey::Escape, false},
-    VirtualKeyRow{VK_BACK, false, NamedKey::Backspace, false},
-    VirtualKeyRow{VK_TAB, false, NamedKey::Tab, false},
-    VirtualKeyRow{VK_RETURN, false, NamedKey::Enter, false},
-    VirtualKeyRow{VK_RETURN, true, NamedKey::KeypadEnter, false},
-    VirtualKeyRow{VK_SPACE, false, NamedKey::Space, false},
-    VirtualKeyRow{VK_F1, false, NamedKey::F1, false},
-    VirtualKeyRow{VK_F2, false, NamedKey::F2, false},
-    VirtualKeyRow{VK_F3, false, NamedKey::F3, false},
-    VirtualKeyRow{VK_F4, false, NamedKey::F4, false},
-    VirtualKeyRow{VK_F5, false, NamedKey::F5, false},
-    VirtualKeyRow{VK_F6, false, NamedKey::F6, false},
-    VirtualKeyRow{VK_F7, false, NamedKey::F7, false},
-    VirtualKeyRow{VK_F8, false, NamedKey::F8, false},
-    VirtualKeyRow{VK_F9, false, NamedKey::F9, false},
-    VirtualKeyRow{VK_F10, false, NamedKey::F10, false},
-    VirtualKeyRow{VK_F11, false, NamedKey::F11, false},
-    VirtualKeyRow{VK_F12, false, NamedKey::F12, false},
+    VirtualKeyRow{VK_ESCAPE, false, NamedKey::Escape},
+    VirtualKeyRow{VK_BACK, false, NamedKey::Backspace},
+    VirtualKeyRow{VK_TAB, false, NamedKey::Tab},
+    VirtualKeyRow{VK_RETURN, false, NamedKey::Enter},
+    VirtualKeyRow{VK_RETURN, true, NamedKey::KeypadEnter},
+    VirtualKeyRow{VK_SPACE, false, NamedKey::Space},
+    VirtualKeyRow{VK_F1, false, NamedKey::F1},
+    VirtualKeyRow{VK_F2, false, NamedKey::F2},
+    VirtualKeyRow{VK_F3, false, NamedKey::F3},
+    VirtualKeyRow{VK_F4, false, NamedKey::F4},
+    VirtualKeyRow{VK_F5, false, NamedKey::F5},
+    VirtualKeyRow{VK_F6, false, NamedKey::F6},
+    VirtualKeyRow{VK_F7, false, NamedKey::F7},
+    VirtualKeyRow{VK_F8, false, NamedKey::F8},
+    VirtualKeyRow{VK_F9, false, NamedKey::F9},
+    VirtualKeyRow{VK_F10, false, NamedKey::F10},
+    VirtualKeyRow{VK_F11, false, NamedKey::F11},
+    VirtualKeyRow{VK_F12, false, NamedKey::F12},
     // Alt with a keypad key composes a character code instead (see
     // pcKeyOf), so their Alt column is the grey key's.
-    VirtualKeyRow{VK_HOME, false, NamedKey::Home, false},
-    VirtualKeyRow{VK_UP, false, NamedKey::Up, false},
-    VirtualKeyRow{VK_PRIOR, false, NamedKey::PageUp, false},
-    VirtualKeyRow{VK_LEFT, false, NamedKey::Left, false},
-    VirtualKeyRow{VK_CLEAR, false, NamedKey::KeypadClear, false},
-    VirtualKeyRow{VK_RIGHT, false, NamedKey::Right, false},
-    VirtualKeyRow{VK_END, false, NamedKey::End, false},
-    VirtualKeyRow{VK_DOWN, false, NamedKey::Down, false},
-    VirtualKeyRow{VK_NEXT, false, NamedKey::PageDown, false},
-    VirtualKeyRow{VK_INSERT, false, NamedKey::Insert, false},
-    VirtualKeyRow{VK_DELETE, false, NamedKey::Delete, false},
-    VirtualKeyRow{VK_NUMPAD7, false, NamedKey::Home, true},
-    VirtualKeyRow{VK_NUMPAD8, false, NamedKey::Up, true},
-    VirtualKeyRow{VK_NUMPAD9, false, NamedKey::PageUp, true},
-    VirtualKeyRow{VK_NUMPAD4, false, NamedKey::Left, true},
-    VirtualKeyRow{VK_NUMPAD5, false, NamedKey::KeypadClear, true},
-    VirtualKeyRow{VK_NUMPAD6, false, NamedKey::Right, true},
-    VirtualKeyRow{VK_NUMPAD1, false, NamedKey::End, true},
-    VirtualKeyRow{VK_NUMPAD2, false, NamedKey::Down, true},
-    VirtualKeyRow{VK_NUMPAD3, false, NamedKey::PageDown, true},
-    VirtualKeyRow{VK_NUMPAD0, false, NamedKey::Insert, true},
-    VirtualKeyRow{VK_DECIMAL, false, NamedKey::Delete, true},
-    VirtualKeyRow{VK_MULTIPLY, false, NamedKey::KeypadMultiply, false},
-    VirtualKeyRow{VK_SUBTRACT, false, NamedKey::KeypadMinus, false},
-    VirtualKeyRow{VK_ADD, false, NamedKey::KeypadPlus, false},
-    VirtualKeyRow{VK_DIVIDE, false, NamedKey::KeypadDivide, false},
-    VirtualKeyRow{VK_SNAPSHOT, false, NamedKey::PrintScreen, false},
-    VirtualKeyRow{VK_CANCEL, false, NamedKey::Break, false},
+    VirtualKeyRow{VK_HOME, false, NamedKey::Home},
+    VirtualKeyRow{VK_UP, false, NamedKey::Up},
+    VirtualKeyRow{VK_PRIOR, false, NamedKey::PageUp},
+    VirtualKeyRow{VK_LEFT, false, NamedKey::Left},
+    VirtualKeyRow{VK_CLEAR, false, NamedKey::KeypadClear},
+    VirtualKeyRow{VK_RIGHT, false, NamedKey::Right},
+    VirtualKeyRow{VK_END, false, NamedKey::End},
+    VirtualKeyRow{VK_DOWN, false, NamedKey::Down},
+    VirtualKeyRow{VK_NEXT, false, NamedKey::PageDown},
+    VirtualKeyRow{VK_INSERT, false, NamedKey::Insert},
+    VirtualKeyRow{VK_DELETE, false, NamedKey::Delete},
+    VirtualKeyRow{VK_MULTIPLY, false, NamedKey::KeypadMultiply},
+    VirtualKeyRow{VK_SUBTRACT, false, NamedKey::KeypadMinus},
+    VirtualKeyRow{VK_ADD, false, NamedKey::KeypadPlus},
+    VirtualKeyRow{VK_DIVIDE, false, NamedKey::KeypadDivide},
+    VirtualKeyRow{VK_SNAPSHOT, false, NamedKey::PrintScreen},
+    VirtualKeyRow{VK_CANCEL, false, NamedKey::Break},
 };
+
+// The keypad's digit keys with Num Lock on ('0' to '9', '.'), else 0: they
+// type the character that the layout gives (a comma on the decimal key of
+// some layouts) with the key's scan code, and with Ctrl the cursor key on
+// them.
+char keypadKeyOf(WORD virtualKey) {
+  if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
+    return static_cast<char>('0' + (virtualKey - VK_NUMPAD0));
+  }
+  return virtualKey == VK_DECIMAL ? '.' : 0;
+}
 
 // Keys that give no key of their own: the shift and lock keys, and the
 // Windows keys (the system's, not the program's).
@@ -145,15 +141,15 @@ std::optional<PcKey> pcKeyOf(const KEY_EVENT_RECORD& event) {
   }
   if (isShiftOrLockKey(event.wVirtualKeyCode)) return std::nullopt;
 
+  if (const char keypad = keypadKeyOf(event.wVirtualKeyCode)) {
+    // Alt composes a character code with them; Ctrl gives the cursor key.
+    if (alt) return std::nullopt;
+    if (ctrl) return platform::pcKeyOf(*cursorKeyOfKeypad(keypad), modifier::ctrl);
+    return characterKey(character, scanCodeOf(event));
+  }
   const bool enhanced = (state & ENHANCED_KEY) != 0;
   if (const VirtualKeyRow* row = rowOf(event.wVirtualKeyCode, enhanced)) {
     if (alt && !enhanced && isKeypadKey(event.wVirtualKeyCode)) return std::nullopt;
-    if (row->typesDigit) {
-      // Alt composes a character code with them; Ctrl gives the cursor key.
-      if (alt) return std::nullopt;
-      if (ctrl) return platform::pcKeyOf(row->key, modifier::ctrl);
-      return characterKey(character, scanCodeOf(event));
-    }
     const Modifiers modifiers = (alt ? modifier::alt : modifier::none) |
                                 (ctrl ? modifier::ctrl : modifier::none) |
                                 (shift ? modifier::shift : modifier::none);

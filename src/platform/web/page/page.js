@@ -245,7 +245,8 @@
     if ((ctrl && !event.altKey && (event.code === "KeyV" || event.key === "v" || event.key === "V")) ||
         (shift && !ctrl && !event.altKey && event.code === "Insert")) return;
     const altGraph = event.getModifierState && event.getModifierState("AltGraph");
-    const modifiers = (shift ? 1 : 0) | (ctrl ? 2 : 0) | (event.altKey ? 4 : 0) | (altGraph ? 8 : 0);
+    // The PC keyboard's modifier bits: Shift 1, Alt 2, Ctrl 4, AltGr 8.
+    const modifiers = (shift ? 1 : 0) | (event.altKey ? 2 : 0) | (ctrl ? 4 : 0) | (altGraph ? 8 : 0);
     if (run.press(event.code, event.key, modifiers)) {
       event.preventDefault();
       if (run.keyAt === null) run.keyAt = performance.now();
