@@ -2,8 +2,8 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
-#include "app/file_conversion.h"
 #include "console/context.h"
+#include "platform/plain_streams.h"
 #if defined(_WIN32)
 #include "platform/windows/console_platform.h"
 #elif defined(__EMSCRIPTEN__)
@@ -22,17 +22,14 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   // Before the platform exists: it takes over the terminal.
-  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv)) return *exitCode;
-  // A file's lines are read through the platform, which then shows no screen.
-  const std::optional<std::string_view> file = zb::app::fileToConvert(argc, argv);
+  if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv, zb::platform::plainStreams())) return *exitCode;
 #if defined(_WIN32)
-  static zb::platform::ConsolePlatform platform(/*takeConsole=*/!file);
+  static zb::platform::ConsolePlatform platform;
 #elif defined(__EMSCRIPTEN__)
   static zb::platform::web::WebPlatform platform;
 #else
   static zb::platform::TerminalPlatform platform(environ);
 #endif
-  if (file) platform.exitProcess(zb::app::convertFile(platform, *file));
   // The run time's state, handed down from here to every service.
   zb::console::Context context(platform);
   zb::console::startUp(context, zb::app::runDialogue);

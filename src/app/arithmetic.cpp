@@ -168,4 +168,22 @@ float printedArcSeconds(float sekundenA) {
   return static_cast<float>(whole / static_cast<double>(hundredths));
 }
 
+ArcMeasure arcMeasureOf(float stunden, float minutenT, float sekundenT,
+                        const std::function<void(Product)>& beforeProduct) {
+  const auto announce = [&](Product next) {
+    if (beforeProduct) beforeProduct(next);
+  };
+  ArcMeasure arc;
+  announce(Product::Degrees);
+  formProduct(stunden, arc.grad);
+  announce(Product::ArcMinutes);
+  formProduct(minutenT, arc.minutenA);
+  announce(Product::ArcSeconds);
+  formProduct(sekundenT, arc.sekundenA);
+  carrySeconds(arc.sekundenA, arc.minutenA);
+  carryMinutes(arc.minutenA, arc.grad);
+  arc.sekundenA = printedArcSeconds(arc.sekundenA);
+  return arc;
+}
+
 }  // namespace zb::app

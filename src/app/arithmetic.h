@@ -4,18 +4,32 @@
 // every result is the one the 80-bit coprocessor gives: each operation
 // computed with a 64-bit significand and rounded to float on the store (why
 // float arithmetic gives exactly that: arithmetic.cpp).
-//
-// The dialogue's order:
-//   formProduct(stunden, grad); formProduct(minutenT, minutenA);
-//   formProduct(sekundenT, sekundenA);
-//   carrySeconds(sekundenA, minutenA);
-//   carryMinutes(minutenA, grad);
-//   printNumber(printedArcSeconds(sekundenA), ...);
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zb::app {
+
+// The products by 15, in the order they are formed.
+enum class Product : std::uint8_t { Degrees, ArcMinutes, ArcSeconds };
+
+// The arc measure the dialogue prints.
+struct ArcMeasure {
+  float grad = 0.0f;
+  float minutenA = 0.0f;
+  float sekundenA = 0.0f;  // as printed
+};
+
+// The whole conversion in the dialogue's order, which every rounding and
+// every carry depends on: the three products (hours, minutes, seconds of
+// time), the carry of arc seconds into arc minutes, then of arc minutes
+// into degrees, then the arc seconds as printed. An overflowing product
+// raises error 6 (Overflow); beforeProduct, when given, is told which
+// product comes next, so that the dialogue can note where its report
+// points.
+ArcMeasure arcMeasureOf(float stunden, float minutenT, float sekundenT,
+                        const std::function<void(Product)>& beforeProduct = {});
 
 // target <- factor x 15, rounded once. A product beyond the float range
 // raises error 6 "Overflow" at the store: target keeps its old value.

@@ -1,18 +1,11 @@
 #include "app/command_line.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "app/conversion_command.h"
+#include "app/file_conversion.h"
 #include "app/version.h"
 #include "console/runtime.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace zb::app {
 
@@ -85,26 +78,11 @@ const char* countWord(std::size_t count) {
 
 // Writes the text to standard output; false after a failed write, reported
 // on standard error.
-bool writeStandardOutput(std::string_view text) {
-#ifdef _WIN32
-  // The same bytes as on every other system, as for the dialogue's
-  // redirected output: a line feed, not CR LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  errno = 0;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const int error = errno;
-    const std::string line = console::writeErrorText(error != 0 ? std::strerror(error) : "unknown error");
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return false;
-  }
-  return true;
-}
-
-void writeStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+bool writeStandardOutput(platform::PlainStreams& streams, std::string_view text) {
+  std::string failure;
+  if (streams.writeOutput(text, failure)) return true;
+  streams.writeError(console::writeErrorText(failure) + "\n");
+  return false;
 }
 
 }  // namespace
@@ -157,20 +135,22 @@ CommandLineRequest requestOf(std::span<const char* const> arguments) {
   return request;
 }
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     platform::PlainStreams& streams) {
   if (argc < 1) return std::nullopt;
   const CommandLineRequest request =
       requestOf(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   switch (request.kind) {
     case CommandLineRequest::Kind::Dialogue:
-    case CommandLineRequest::Kind::File:
       return std::nullopt;
+    case CommandLineRequest::Kind::File:
+      return convertFile(streams, request.file);
     case CommandLineRequest::Kind::Help:
-      return writeStandardOutput(usage) ? 0 : 1;
+      return writeStandardOutput(streams, usage) ? 0 : 1;
     case CommandLineRequest::Kind::Version:
-      return writeStandardOutput(versionLine()) ? 0 : 1;
+      return writeStandardOutput(streams, versionLine()) ? 0 : 1;
     case CommandLineRequest::Kind::Mistake:
-      writeStandardError(request.error);
+      streams.writeError(request.error);
       return commandLineMistakeExit;
     case CommandLineRequest::Kind::Conversion:
       break;
@@ -178,18 +158,10 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
   const ConversionOutcome outcome =
       convertArguments({request.operands[0], request.operands[1], request.operands[2]});
   if (outcome.exitCode != 0) {
-    writeStandardError(outcome.error);
+    streams.writeError(outcome.error);
     return outcome.exitCode;
   }
-  return writeStandardOutput(outcome.output) ? 0 : 1;
-}
-
-std::optional<std::string_view> fileToConvert(int argc, const char* const* argv) {
-  if (argc < 1) return std::nullopt;
-  const CommandLineRequest request =
-      requestOf(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  if (request.kind != CommandLineRequest::Kind::File) return std::nullopt;
-  return request.file;
+  return writeStandardOutput(streams, outcome.output) ? 0 : 1;
 }
 
 }  // namespace zb::app

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/plain_streams.h"
+
 namespace zb::app {
 
 // What a command line asks for.
@@ -32,15 +34,13 @@ struct CommandLineRequest {
 // a number ("-5", "-1E3") is an operand, and so is "-" alone.
 CommandLineRequest requestOf(std::span<const char* const> arguments);
 
-// Answers the command line: prints what it asks for and returns the exit
-// code (0; 1 after an arithmetic error or a failed write to standard
-// output, which is reported on standard error; 2 for a mistake in the
-// command line); none when the dialogue is to run, or a file's lines.
-std::optional<int> answerCommandLine(int argc, const char* const* argv);
-
-// The file whose lines the command line asks to convert (-f), if it does:
-// those are read through the platform (convertFile).
-std::optional<std::string_view> fileToConvert(int argc, const char* const* argv);
+// Answers the command line on the given streams: prints what it asks for
+// and returns the exit code (0; 1 after an arithmetic error or a failed
+// write to standard output, which is reported on standard error; 2 for a
+// mistake in the command line, or in a line of the file that -f names);
+// none when the dialogue is to run.
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     platform::PlainStreams& streams);
 
 std::string_view usageText();
 std::string versionLine();

@@ -28,7 +28,8 @@ ArgumentReading readArgument(std::string_view argument);
 inline constexpr int commandLineMistakeExit = 2;
 
 struct ConversionOutcome {
-  int exitCode = 0;    // 0; 1 after an arithmetic error; 2 for an argument that is no number
+  int exitCode = 0;    // 0; 1 after an arithmetic error; 2 for an argument that is no
+                       // number or longer than a line
   std::string output;  // exit code 0: "degrees arc-minutes arc-seconds\n"
   std::string error;   // otherwise: the line for standard error, with its line feed
 };
@@ -36,8 +37,9 @@ struct ConversionOutcome {
 // hours, minutes and seconds of time into the result line, or the error.
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments);
 
-// The argument as an error message quotes it: control bytes, C0 and C1, as
-// \xHH, so that a quoted argument cannot send a terminal sequence.
+// The argument as an error message quotes it: in quotes, shown as every
+// string from outside is (platform::shownText), so that it cannot send a
+// terminal sequence.
 std::string quotedArgument(std::string_view argument);
 
 }  // namespace zb::app

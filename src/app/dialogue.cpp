@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 
+#include <array>
 #include <string_view>
 
 #include "app/arithmetic.h"
@@ -42,14 +43,16 @@ constexpr std::uint16_t arcSecondsProduct = 0x009F;
 constexpr std::uint16_t closingInput = 0x0137;
 }  // namespace after
 
-// The dialogue's variables, for the whole run (runDialogue never returns).
+// The return point of each product's statement, by Product.
+constexpr std::array<std::uint16_t, 3> productReturnPoints{
+    after::degreesProduct, after::arcMinutesProduct, after::arcSecondsProduct};
+
+// The dialogue's input variables, for the whole run (runDialogue never
+// returns); the arc measure is worked out from them at once.
 struct Variables {
   float stunden = 0.0f;
   float minutenT = 0.0f;
   float sekundenT = 0.0f;
-  float grad = 0.0f;
-  float minutenA = 0.0f;
-  float sekundenA = 0.0f;
   float finishValue = 0.0f;
 };
 
@@ -86,25 +89,21 @@ void runDialogue(console::Context& context) {
   blankLine(context);
   console::setColor(context, {lightBlue});  // replaced before anything is printed
 
-  console::setReturnPoint(context, after::degreesProduct);
-  formProduct(variables.stunden, variables.grad);
-  console::setReturnPoint(context, after::arcMinutesProduct);
-  formProduct(variables.minutenT, variables.minutenA);
-  console::setReturnPoint(context, after::arcSecondsProduct);
-  formProduct(variables.sekundenT, variables.sekundenA);
+  const ArcMeasure arc =
+      arcMeasureOf(variables.stunden, variables.minutenT, variables.sekundenT, [&](Product next) {
+        console::setReturnPoint(context, productReturnPoints[static_cast<std::size_t>(next)]);
+      });
 
   console::setColor(context, {lightGrey});
   console::printText(context, resultHeading, PrintSeparator::EndOfStatement);
   console::setColor(context, {yellow});
   blankLine(context);
-  carrySeconds(variables.sekundenA, variables.minutenA);
-  carryMinutes(variables.minutenA, variables.grad);
   console::printText(context, degreesLabel, PrintSeparator::Semicolon);
-  console::printNumber(context, variables.grad, PrintSeparator::EndOfStatement);
+  console::printNumber(context, arc.grad, PrintSeparator::EndOfStatement);
   console::printText(context, arcMinutesLabel, PrintSeparator::Semicolon);
-  console::printNumber(context, variables.minutenA, PrintSeparator::EndOfStatement);
+  console::printNumber(context, arc.minutenA, PrintSeparator::EndOfStatement);
   console::printText(context, arcSecondsLabel, PrintSeparator::Semicolon);
-  console::printNumber(context, printedArcSeconds(variables.sekundenA), PrintSeparator::Semicolon);
+  console::printNumber(context, arc.sekundenA, PrintSeparator::Semicolon);
   console::setColor(context, {lightRed});
   blankLine(context);  // ends the arc-seconds line
   blankLine(context);

@@ -10,7 +10,6 @@
 
 #include "app/conversion_command.h"
 #include "console/runtime.h"
-#include "platform/platform.h"
 
 namespace zb::app {
 
@@ -22,10 +21,6 @@ constexpr std::size_t blockSize = 64 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 const char* countWord(std::size_t count) {
   static constexpr std::array<const char*, 3> words{"none", "one", "two"};
   return count < words.size() ? words[count] : "more";
@@ -33,7 +28,7 @@ const char* countWord(std::size_t count) {
 
 class LineConverter {
  public:
-  LineConverter(platform::Platform& platform, std::string_view name) : platform_(platform) {
+  LineConverter(platform::PlainStreams& streams, std::string_view name) : streams_(streams) {
     // The name as an error message shows it, without the quotes: its
     // control bytes escaped.
     const std::string quoted = quotedArgument(name);
@@ -46,7 +41,7 @@ class LineConverter {
   // Says why the file could not be read; the lines so far stand.
   void fileFailed(std::string_view reason) {
     if (!flush()) return;
-    platform_.writeErrorLineNow(prefix_ + " " + std::string(reason));
+    streams_.writeError(prefix_ + " " + std::string(reason) + "\n");
     note(commandLineMistakeExit);
   }
 
@@ -87,11 +82,13 @@ class LineConverter {
   // Sends what is held; false after a failed write, which is said.
   bool flush() {
     if (writeFailed_) return false;
-    const bool written = platform_.writeOutput(bytesOf(output_)) && platform_.flushOutput();
+    if (output_.empty()) return true;
+    std::string failure;
+    const bool written = streams_.writeOutput(output_, failure);
     output_.clear();
     if (written) return true;
     writeFailed_ = true;
-    platform_.writeErrorLineNow(console::writeErrorText(platform_.outputFailure()));
+    streams_.writeError(console::writeErrorText(failure) + "\n");
     note(console::exit_code::errorReported);
     return false;
   }
@@ -100,11 +97,11 @@ class LineConverter {
   void note(int exitCode) { worst_ = std::max(worst_, exitCode); }
 
   void lineFailed(int exitCode, std::string_view what) {
-    platform_.writeErrorLineNow(prefix_ + std::to_string(lineNumber_) + ": " + std::string(what));
+    streams_.writeError(prefix_ + std::to_string(lineNumber_) + ": " + std::string(what) + "\n");
     note(exitCode);
   }
 
-  platform::Platform& platform_;
+  platform::PlainStreams& streams_;
   std::string prefix_;
   std::uint64_t lineNumber_ = 0;
   std::string output_;
@@ -114,10 +111,10 @@ class LineConverter {
 
 }  // namespace
 
-int convertFile(platform::Platform& platform, std::string_view name) {
-  LineConverter converter(platform, name);
+int convertFile(platform::PlainStreams& streams, std::string_view name) {
+  LineConverter converter(streams, name);
   std::string failure;
-  if (!platform.openFile(name, failure)) {
+  if (!streams.openInput(name, failure)) {
     converter.fileFailed(failure);
     return converter.worst();
   }
@@ -127,7 +124,7 @@ int convertFile(platform::Platform& platform, std::string_view name) {
     // Before a read that may wait (a pipe, a terminal), the results so far
     // go out: whoever writes the lines sees each answer before the next.
     if (!converter.flush()) return converter.worst();
-    const long count = platform.readFileBlock(block, failure);
+    const long count = streams.readInput(block, failure);
     if (count < 0) {
       converter.fileFailed(failure);
       return converter.worst();

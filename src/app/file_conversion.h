@@ -6,19 +6,17 @@
 
 #include <string_view>
 
-namespace zb::platform {
-class Platform;
-}
+#include "platform/plain_streams.h"
 
 namespace zb::app {
 
 // Converts the lines of the named file ("-": standard input) to standard
-// output, through the platform; each line that goes wrong is said on
-// standard error with its number, and the next one follows. Lines of
+// output, on the given streams, without the terminal; each line that goes
+// wrong is said on standard error with its number, and the next follows. Lines of
 // blanks give nothing; a CR before the line feed is no part of the line.
 // Returns the worst exit code seen: 0; 1 after an arithmetic error or a
 // failed write (which ends the run at once); 2 after a line that is not
 // three numbers, or when the file cannot be opened or read.
-int convertFile(platform::Platform& platform, std::string_view name);
+int convertFile(platform::PlainStreams& streams, std::string_view name);
 
 }  // namespace zb::app

@@ -65,6 +65,7 @@ ScannedNumber scanRadix(Reader& in) {
   const bool negative = in.take('-');
   if (!negative) in.take('+');
 
+  const std::size_t digitsStart = in.position();
   std::uint32_t accumulated = 0;
   for (;;) {
     const unsigned digit = digitValue(in.peekUpper());
@@ -86,6 +87,7 @@ ScannedNumber scanRadix(Reader& in) {
   number.length = in.position();
   number.integerConstant = true;
   number.topBitUnsigned = (result >> 31) != 0 && !negative;
+  number.holdsDigit = in.position() > digitsStart;
   return number;
 }
 
@@ -154,6 +156,7 @@ ScannedNumber scanDecimal(Reader& in) {
   ScannedNumber number;
   number.length = in.position();
   number.integerConstant = anyDigit && !point && !exponentLetter;
+  number.holdsDigit = anyDigit;
   // No significant digit: +0 whatever the sign (so -0 is +0 too).
   if (significant == 0) return number;
 

@@ -109,6 +109,7 @@ struct ScannedNumber {
   std::size_t length = 0;        // bytes read, a decimal number's trailing blanks included
   bool integerConstant = false;  // digits without point or exponent letter, or &H/&O/&
   bool topBitUnsigned = false;   // &H/&O/&: bit 31 of the result set, and no minus sign
+  bool holdsDigit = false;       // a digit of the base, or of the mantissa, was read
 };
 
 // Reads the number at the start of text into a Double, up to the first byte

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc_keyboard.h"
 #include "platform/platform.h"
 
 namespace zb::console {
@@ -61,8 +60,8 @@ constexpr KeyMeaning meaningOfCharacterByte(std::uint8_t c) {
   return editCode(c);
 }
 
-// PC scan codes of the extended keys (character byte 0): the PC keyboard
-// table's names.
+// PC scan codes of the extended keys (character byte 0), as the platform
+// names them.
 namespace scan = platform::scan;
 
 struct ExtendedKeyRow {

@@ -11,7 +11,9 @@ namespace zb::console {
 
 namespace {
 
-enum class InsertRule : std::uint8_t { Unchanged, SwitchedOff, Switched };
+// What an editing action does to insert mode before it acts (switching it
+// is the action of Ins itself).
+enum class InsertRule : std::uint8_t { Unchanged, SwitchedOff };
 
 bool isWordCharacter(std::uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

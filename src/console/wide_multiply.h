@@ -13,9 +13,8 @@ struct Product128 {
   friend constexpr bool operator==(Product128, Product128) = default;
 };
 
-// a x b + addend, exact: (2^64 - 1)^2 + 2^64 - 1 < 2^128. Worked from
-// 32-bit halves, whose products fit in 64 bits.
-constexpr Product128 multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t addend = 0) {
+// a x b, exact. Worked from 32-bit halves, whose products fit in 64 bits.
+constexpr Product128 multiplyWide(std::uint64_t a, std::uint64_t b) {
   constexpr std::uint64_t mask = 0xFFFFFFFFu;
   const std::uint64_t aLow = a & mask, aHigh = a >> 32;
   const std::uint64_t bLow = b & mask, bHigh = b >> 32;
@@ -24,11 +23,8 @@ constexpr Product128 multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_
   const std::uint64_t highLow = aHigh * bLow;
   const std::uint64_t highHigh = aHigh * bHigh;
   const std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
-  Product128 product{highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-                     (lowLow & mask) | (middle << 32)};
-  product.low += addend;
-  if (product.low < addend) ++product.high;
-  return product;
+  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+          (lowLow & mask) | (middle << 32)};
 }
 
 }  // namespace zb::console

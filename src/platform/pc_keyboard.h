@@ -18,23 +18,6 @@
 
 namespace zb::platform {
 
-// PC scan codes of the extended keys (character byte 0), by name.
-namespace scan {
-inline constexpr std::uint8_t ctrl2 = 0x03, shiftTab = 0x0F;
-inline constexpr std::uint8_t altQ = 0x10, altP = 0x19, altA = 0x1E, altL = 0x26, altZ = 0x2C,
-                              altM = 0x32;
-inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44, f11 = 0x85, f12 = 0x86;
-inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D,
-                              end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52,
-                              del = 0x53;
-inline constexpr std::uint8_t shiftF1 = 0x54, ctrlF1 = 0x5E, altF1 = 0x68, altF10 = 0x71;
-inline constexpr std::uint8_t ctrlPrintScreen = 0x72, ctrlLeft = 0x73, ctrlRight = 0x74,
-                              ctrlEnd = 0x75, ctrlPageDown = 0x76, ctrlHome = 0x77;
-inline constexpr std::uint8_t alt1 = 0x78, altEquals = 0x83, ctrlPageUp = 0x84;
-inline constexpr std::uint8_t shiftF11 = 0x87, ctrlF11 = 0x89, altF11 = 0x8B, altF12 = 0x8C;
-inline constexpr std::uint8_t characterOutsideCodePage = characterOutsideCodePageScanCode;
-}  // namespace scan
-
 // The keys whose key word does not come from a character they type.
 enum class NamedKey : std::uint8_t {
   Escape,

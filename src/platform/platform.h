@@ -38,6 +38,23 @@ constexpr PcKey scanKey(std::uint8_t scanCode) { return {0, scanCode}; }
 inline constexpr std::uint8_t characterOutsideCodePageScanCode = 0xFF;
 inline constexpr PcKey characterOutsideCodePage = scanKey(characterOutsideCodePageScanCode);
 
+// PC scan codes of the extended keys (character byte 0), by name.
+namespace scan {
+inline constexpr std::uint8_t ctrl2 = 0x03, shiftTab = 0x0F;
+inline constexpr std::uint8_t altQ = 0x10, altP = 0x19, altA = 0x1E, altL = 0x26, altZ = 0x2C,
+                              altM = 0x32;
+inline constexpr std::uint8_t f1 = 0x3B, f10 = 0x44, f11 = 0x85, f12 = 0x86;
+inline constexpr std::uint8_t home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B, right = 0x4D,
+                              end = 0x4F, down = 0x50, pageDown = 0x51, insert = 0x52,
+                              del = 0x53;
+inline constexpr std::uint8_t shiftF1 = 0x54, ctrlF1 = 0x5E, altF1 = 0x68, altF10 = 0x71;
+inline constexpr std::uint8_t ctrlPrintScreen = 0x72, ctrlLeft = 0x73, ctrlRight = 0x74,
+                              ctrlEnd = 0x75, ctrlPageDown = 0x76, ctrlHome = 0x77;
+inline constexpr std::uint8_t alt1 = 0x78, altEquals = 0x83, ctrlPageUp = 0x84;
+inline constexpr std::uint8_t shiftF11 = 0x87, ctrlF11 = 0x89, altF11 = 0x8B, altF12 = 0x8C;
+inline constexpr std::uint8_t characterOutsideCodePage = characterOutsideCodePageScanCode;
+}  // namespace scan
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -80,18 +97,6 @@ class Platform {
   virtual std::string outputFailure() const = 0;
   // One line to standard error, said after the screen's last frame.
   void writeErrorLine(std::string_view line) { frame_.addErrorLine(line); }
-
-  // -- A named file, read in blocks (a script's list of values) --------------
-  // Opens it for readFileBlock ("-": standard input); false with the reason.
-  virtual bool openFile(std::string_view /*name*/, std::string& failure) {
-    failure = "cannot read files here";
-    return false;
-  }
-  // The next bytes of that file into the buffer: how many, 0 at its end, -1
-  // after a failed read (with the reason).
-  virtual long readFileBlock(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
-  // A line for standard error said at once, for a run that shows no screen.
-  virtual void writeErrorLineNow(std::string_view line) { writeErrorLine(line); }
 
   // -- Process ---------------------------------------------------------------
   void pause(std::chrono::milliseconds duration);

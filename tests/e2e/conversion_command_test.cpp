@@ -52,6 +52,7 @@ TEST(ConversionCommand, PrintsWhatTheDialogueShowsForTheSameValues) {
       {"2.2685489E+37", "2.2685489E+37", "2.2685489E+37"},  // products near the largest
       {"-2.2685489E+37", "0", "2.2685489E+37"},
       {"1\t2", "\t5", "7\t"},                // Tab enters blanks at a prompt
+      {std::string(250, ' ') + "12345", "0", std::string(255, '0')},  // the longest lines
   };
   for (const Arguments& values : cases) {
     const RedirectedRun run = runRedirected("", {}, StandardOutput::File, values);
@@ -105,6 +106,13 @@ TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
       {{"\xc2\x9b" "2J", "0", "0"}, "zeitbogen: not a number: '\\xc2\\x9b2J'\n"},  // U+009B
       {{"\xc3\xa4\xe4", "0", "0"}, "zeitbogen: not a number: '\xc3\xa4\xe4'\n"},  // ä, ä in Latin-1
       {{"--", "-x", "0", "0"}, "zeitbogen: not a number: '-x'\n"},
+      {{"--", "--", "0", "0"}, "zeitbogen: not a number: '--'\n"},  // a second -- is an operand
+      {{"D5", "0", "0"}, "zeitbogen: not a number: 'D5'\n"},  // an exponent with no digit before it
+      // Longer than the line a prompt holds, Tab's blanks counted.
+      {{"0", std::string(250, ' ') + "12345678901", "0"},
+       "zeitbogen: the minutes are longer than a line holds (261 characters, at most 255)\n"},
+      {{"0", "0", std::string(250, '0') + "\t1"},
+       "zeitbogen: the seconds are longer than a line holds (257 characters, at most 255)\n"},
       // Options and the count of numbers.
       {{"-x"}, "zeitbogen: unknown option '-x'\n" + tryHelp},
       {{"-v"}, "zeitbogen: unknown option '-v'\n" + tryHelp},

@@ -171,6 +171,58 @@ TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
   }
 }
 
+// What each key does to insert mode, seen in the cursor's shape at the next
+// wait: moving and erasing switch it off, Ins switches it, the rest leave
+// it on. (ENTER switches it off too, but every line starts in overwrite.)
+TEST_F(LineEditorTest, EachKeysEffectOnInsertMode) {
+  using platform::CursorShape;
+  const struct {
+    const char* name;
+    PcKey key;
+    bool insertAfter;
+  } cases[] = {
+      {"Ins", key::insert, false},
+      {"Esc", key::escape, false},
+      {"Ctrl-U", key::control('U'), false},
+      {"Ctrl-End", key::extended(scan::ctrlEnd), false},
+      {"Home", key::home, false},
+      {"End", key::end, false},
+      {"Left", key::left, false},
+      {"Right", key::right, false},
+      {"Ctrl-Left", key::ctrlLeft, false},
+      {"Ctrl-Right", key::ctrlRight, false},
+      {"Ctrl-J", key::control('J'), false},
+      {"Backspace", key::backspace, true},
+      {"Del", key::del, true},
+      {"Tab", key::tab, true},
+      {"Ctrl-T", key::control('T'), true},
+      {"Up", key::up, true},
+      {"Down", key::down, true},
+      {"Ctrl-G", key::control('G'), true},
+      {"Ctrl-L", key::control('L'), true},
+      {"Ctrl-Home", key::extended(scan::ctrlHome), true},
+      {"Ctrl-PgDn", key::extended(scan::ctrlPageDown), true},
+      {"Ctrl-^", platform::byteKey(0x1E), true},
+      {"Ctrl-_", platform::byteKey(0x1F), true},
+      {"F1", key::extended(scan::f1), true},
+      {"PgUp", key::extended(scan::pageUp), true},
+      {"a character", platform::byteKey('x'), true},
+  };
+  for (const auto& c : cases) {
+    start();
+    fake.typedAhead = 0;
+    CursorShape atLastRead = CursorShape::TerminalDefault;
+    fake.onReadKey = [&] { atLastRead = fake.cursor.shape; };
+    type("abc");
+    press(key::left);
+    press(key::insert);
+    press(c.key);
+    press(key::enter);
+    read();
+    EXPECT_EQ(atLastRead, c.insertAfter ? CursorShape::Block : CursorShape::Underline) << c.name;
+  }
+}
+
 TEST_F(LineEditorTest, EscBlanksTheTextAndReturnsToTheFirstColumnAfterThePrompt) {
   type("123456");
   std::vector<std::pair<int, int>> cursors;

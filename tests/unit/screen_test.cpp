@@ -109,6 +109,32 @@ TEST_F(ScreenTest, NewLineOnTheWindowBottomScrollsTheWindowOnly) {
   EXPECT_EQ(cursor(), std::make_pair(24, 1));
 }
 
+// The bottom row lies outside the window: a new line there goes back to
+// the window's last row and scrolls the window, not the bottom row.
+TEST_F(ScreenTest, NewLineOnTheBottomRowReturnsToTheWindowsBottomRow) {
+  printText(context(), "top", PrintSeparator::EndOfStatement);
+  moveCursor(context(), 24, 1);
+  printText(context(), "row 24", PrintSeparator::Semicolon);
+  moveCursor(context(), 25, 1);
+  printText(context(), "bottom", PrintSeparator::EndOfStatement);
+  EXPECT_EQ(cursor(), std::make_pair(24, 1));
+  EXPECT_EQ(fake.rowText(1).substr(0, 4), "    ") << "the window scrolled";
+  EXPECT_EQ(fake.rowText(23).substr(0, 7), "row 24 ");
+  EXPECT_EQ(fake.rowText(24), std::string(80, ' '));
+  EXPECT_EQ(fake.rowText(25).substr(0, 7), "bottom ") << "the bottom row stayed";
+}
+
+// The console device writes at the hardware cursor, which shows a pending
+// wrap in the last column: a byte there overwrites that column and wraps.
+TEST_F(ScreenTest, TeletypeOutputAtAPendingWrapWritesInTheLastColumn) {
+  printText(context(), std::string(80, 'x'), PrintSeparator::Semicolon);
+  ASSERT_EQ(cursor(), std::make_pair(1, 81));
+  teletypeOutput(context(), 'Y');
+  EXPECT_EQ(fake.rowText(1), std::string(79, 'x') + "Y");
+  EXPECT_EQ(fake.rowText(2), std::string(80, ' '));
+  EXPECT_EQ(cursor(), std::make_pair(2, 1));
+}
+
 TEST_F(ScreenTest, NewLineAboveTheWindowBottomOnlyMovesDown) {
   printText(context(), "x", PrintSeparator::EndOfStatement);
   EXPECT_EQ(cursor(), std::make_pair(2, 1));

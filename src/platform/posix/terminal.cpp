@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/posix/terminal_session.h"
+#include "platform/shown_text.h"
 
 namespace zb::platform {
 
@@ -27,15 +28,6 @@ namespace {
 TerminalCharset charsetOfLocale() {
   std::setlocale(LC_CTYPE, "");
   return TerminalCharset::ofLocale();
-}
-
-// A value from the environment, fit to be shown: control bytes as '?'.
-std::string printable(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return out;
 }
 
 }  // namespace
@@ -62,7 +54,8 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   if (ttyFd_ < 0) return openFrame(std::nullopt, geometry);
   const TerminalCapabilities capabilities = capabilitiesOfTerminal(terminfo_);
   if (!capabilities.cursorAddressing) {
-    writeErrorLine("zeitbogen: the terminal (TERM=" + printable(std::getenv("TERM")) +
+    const char* term = std::getenv("TERM");
+    writeErrorLine("zeitbogen: the terminal (TERM=" + shownText(term != nullptr ? term : "") +
                    ") cannot move its cursor, which the screen needs");
     return false;
   }
@@ -170,11 +163,6 @@ int TerminalPlatform::nextInputByte() {
 }
 
 void TerminalPlatform::sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
-
-void TerminalPlatform::writeErrorLineNow(std::string_view line) {
-  const std::string whole = std::string(line) + '\n';
-  writeAllTo(STDERR_FILENO, whole.data(), whole.size());
-}
 
 void TerminalPlatform::terminalGone() {
   // The terminal went away (a closed window, a lost connection): the end

@@ -31,11 +31,6 @@ class TerminalPlatform final : public Platform {
   bool writeOutput(std::span<const std::uint8_t> bytes) override { return output_.write(bytes); }
   bool flushOutput() override { return output_.flush(); }
   std::string outputFailure() const override { return output_.failure(); }
-  bool openFile(std::string_view name, std::string& failure) override { return file_.open(name, failure); }
-  long readFileBlock(std::span<std::uint8_t> buffer, std::string& failure) override {
-    return file_.read(buffer, failure);
-  }
-  void writeErrorLineNow(std::string_view line) override;
 
  private:
   // Shows what changed since the last time, in one write.
@@ -72,7 +67,6 @@ class TerminalPlatform final : public Platform {
   Renderer renderer_;
   std::string frameBytes_;
   OutputBuffer<DescriptorSink> output_;
-  InputFile file_;
 };
 
 }  // namespace zb::platform

@@ -43,7 +43,7 @@ std::vector<std::string> environmentInCodePage437() {
 
 }  // namespace
 
-ConsolePlatform::ConsolePlatform(bool takeConsole)
+ConsolePlatform::ConsolePlatform()
     : environmentEntries_(environmentInCodePage437()),
       input_(GetStdHandle(STD_INPUT_HANDLE)),
       standardOutput_(GetStdHandle(STD_OUTPUT_HANDLE)),
@@ -65,12 +65,11 @@ ConsolePlatform::ConsolePlatform(bool takeConsole)
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (screenHandle == INVALID_HANDLE_VALUE || !isConsole(screenHandle)) screenHandle = nullptr;
   }
-  if (!takeConsole) screenHandle = nullptr;
   if (screenHandle != nullptr) screen_.emplace(screenHandle);
   // Always, even with neither handle the console: a Ctrl-C or Ctrl-Break
   // sent to the process then ends it as an interrupt (130), not by the
   // system's own handler.
-  console_session::open(takeConsole && inputIsConsole_ ? input_ : nullptr, screenHandle);
+  console_session::open(inputIsConsole_ ? input_ : nullptr, screenHandle);
 }
 
 bool ConsolePlatform::openScreen(Geometry& geometry) {
@@ -185,11 +184,6 @@ int ConsolePlatform::nextInputByte() {
   // Meanwhile the screen is kept up to date in a window that may change.
   if (frame_.shown() && !inputIsConsole_) waitForPipeInput(input_, [this] { showFrame(false); });
   return readByteFrom(input_);
-}
-
-void ConsolePlatform::writeErrorLineNow(std::string_view line) {
-  const std::string whole = std::string(line) + "\r\n";
-  writeAllTo(standardError_, whole.data(), whole.size());
 }
 
 void ConsolePlatform::sleep(std::chrono::milliseconds duration) {

@@ -18,9 +18,7 @@ namespace zb::platform {
 
 class ConsolePlatform final : public Platform {
  public:
-  // takeConsole: false for a run that shows no screen (a file's
-  // conversion), which leaves the console's modes as they are.
-  explicit ConsolePlatform(bool takeConsole = true);
+  ConsolePlatform();
 
   bool inputIsTerminal() const override { return inputIsConsole_; }
   bool outputIsTerminal() const override { return outputIsConsole_; }
@@ -33,11 +31,6 @@ class ConsolePlatform final : public Platform {
   bool writeOutput(std::span<const std::uint8_t> bytes) override { return output_.write(bytes); }
   bool flushOutput() override { return output_.flush(); }
   std::string outputFailure() const override { return output_.failure(); }
-  bool openFile(std::string_view name, std::string& failure) override { return file_.open(name, failure); }
-  long readFileBlock(std::span<std::uint8_t> buffer, std::string& failure) override {
-    return file_.read(buffer, failure);
-  }
-  void writeErrorLineNow(std::string_view line) override;
 
  private:
   // Shows what changed since the last time.
@@ -74,7 +67,6 @@ class ConsolePlatform final : public Platform {
   std::deque<PcKey> keys_;
   unsigned keyPresses_ = 0;
   OutputBuffer<HandleSink> output_;
-  InputFile file_;
 };
 
 }  // namespace zb::platform

@@ -1,6 +1,6 @@
-// zeitbogen.exe -f under Wine: the same results, messages and exit codes as
-// the Linux program, for a list on standard input and for a file that is
-// not there.
+// zeitbogen.exe -f under Wine: the same bytes, messages and exit codes as
+// the Linux program (a line feed stays a line feed, as for the command
+// line), for a list on standard input and for a file that is not there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,16 +13,6 @@ namespace zb::e2e {
 namespace {
 
 using namespace std::string_literals;
-
-// Standard error ends its line as the system does.
-std::string withWindowsLineEnds(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
 
 TEST(FileConversionUnderWine, SameBytesAsTheLinuxProgram) {
   requireWindowsBuild();
@@ -46,7 +36,7 @@ TEST(FileConversionUnderWine, SameBytesAsTheLinuxProgram) {
     const RedirectedRun windows = runRedirected(c.input, {}, c.output, c.arguments, wine);
     EXPECT_EQ(windows.exitCode, linux.exitCode) << c.arguments.back();
     EXPECT_EQ(windows.output, linux.output) << c.arguments.back();
-    EXPECT_EQ(windows.errorOutput, withWindowsLineEnds(linux.errorOutput)) << c.arguments.back();
+    EXPECT_EQ(windows.errorOutput, linux.errorOutput) << c.arguments.back();
   }
 }
 
