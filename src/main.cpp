@@ -5,7 +5,11 @@
 #include "console/context.h"
 #include "platform/plain_streams.h"
 #if defined(_WIN32)
+#include <string>
+#include <vector>
+
 #include "platform/windows/console_platform.h"
+#include "platform/windows/standard_handles.h"
 #elif defined(__EMSCRIPTEN__)
 #include "platform/web/web_platform.h"
 #else
@@ -14,7 +18,9 @@
 extern char** environ;
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, const char* const* argv) {
 #ifndef _WIN32
   // A closed pipe and a file grown to its size limit come back as the write
   // errors they are (EPIPE, EFBIG) instead of ending the process unseen.
@@ -33,4 +39,22 @@ int main(int argc, char** argv) {
   // The run time's state, handed down from here to every service.
   zb::console::Context context(platform);
   zb::console::startUp(context, zb::app::runDialogue);
+  return 0;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// The command line as Unicode (linked with -municode): in the ANSI code page
+// an argument the page lacks would be lost, and a message quoting it would
+// show other characters.
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::string> arguments = zb::platform::utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  return run(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -20,6 +20,9 @@ class SystemConsole final : public ConsoleApi {
   bool setCursorPosition(HANDLE output, COORD position) override {
     return SetConsoleCursorPosition(output, position);
   }
+  bool setWindow(HANDLE output, const SMALL_RECT& window) override {
+    return SetConsoleWindowInfo(output, TRUE, &window);
+  }
   bool blank(HANDLE output, COORD start, DWORD length) override {
     DWORD written;
     const bool characters = FillConsoleOutputCharacterW(output, L' ', length, start, &written);

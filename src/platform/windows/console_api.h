@@ -20,6 +20,8 @@ class ConsoleApi {
   virtual bool getCursorInfo(HANDLE output, CONSOLE_CURSOR_INFO& info) = 0;
   virtual bool setCursorInfo(HANDLE output, const CONSOLE_CURSOR_INFO& info) = 0;
   virtual bool setCursorPosition(HANDLE output, COORD position) = 0;
+  // SetConsoleWindowInfo: the visible window to this part of the buffer.
+  virtual bool setWindow(HANDLE output, const SMALL_RECT& window) = 0;
   // Blanks `length` cells from `start` on: light grey spaces on black.
   virtual bool blank(HANDLE output, COORD start, DWORD length) = 0;
   // WriteConsoleOutputW: `size` cells from `cells` into `region`.

@@ -196,7 +196,7 @@ void ConsolePlatform::end(int code) {
   output_.flush();
   console_session::restore();
   const std::string errorText = frame_.errorText("\r\n", isConsole(standardError_));
-  if (!errorText.empty()) writeAllTo(standardError_, errorText.data(), errorText.size());
+  if (!errorText.empty()) writeMessageTo(standardError_, errorText);
   ExitProcess(static_cast<UINT>(code));
 }
 

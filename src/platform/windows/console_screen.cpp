@@ -52,12 +52,32 @@ Geometry ConsoleScreen::windowSize() const {
           info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-bool ConsoleScreen::repaintWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, Geometry screen) {
-  window_ = info.srWindow;
-  origin_ = {info.srWindow.Left, info.srWindow.Top};
-  const int windowWidth = info.srWindow.Right - info.srWindow.Left + 1;
-  const int windowHeight = info.srWindow.Bottom - info.srWindow.Top + 1;
-  clip_ = {std::clamp(windowWidth, 0, screen.width), std::clamp(windowHeight, 0, screen.height)};
+namespace {
+
+int widthOf(const SMALL_RECT& r) { return r.Right - r.Left + 1; }
+int heightOf(const SMALL_RECT& r) { return r.Bottom - r.Top + 1; }
+
+}  // namespace
+
+bool ConsoleScreen::placeHolds(const CONSOLE_SCREEN_BUFFER_INFO& info) const {
+  // A window moved within the same buffer is the person reading back: the
+  // screen stays. A window or buffer of another size has reflowed or cut
+  // what the place held.
+  return placed_ && widthOf(info.srWindow) == widthOf(place_) &&
+         heightOf(info.srWindow) == heightOf(place_) && info.dwSize.X == bufferSize_.X &&
+         info.dwSize.Y == bufferSize_.Y;
+}
+
+bool ConsoleScreen::repaintPlace(const CONSOLE_SCREEN_BUFFER_INFO& info, Geometry screen) {
+  if (!placeHolds(info)) {
+    place_ = info.srWindow;
+    bufferSize_ = info.dwSize;
+    placed_ = true;
+  }
+  origin_ = {place_.Left, place_.Top};
+  const int placeWidth = widthOf(place_);
+  const int placeHeight = heightOf(place_);
+  clip_ = {std::clamp(placeWidth, 0, screen.width), std::clamp(placeHeight, 0, screen.height)};
   if (defaultCursorHeight_ == 0) {
     CONSOLE_CURSOR_INFO cursorInfo;
     if (console_.getCursorInfo(output_, cursorInfo)) {
@@ -67,7 +87,7 @@ bool ConsoleScreen::repaintWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, Geomet
   DWORD mode = 0;
   virtualTerminal_ = console_.getMode(output_, mode) &&
                      (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-  // The window is blank now: every cell that is not a light grey blank
+  // The place is blank now: every cell that is not a light grey blank
   // differs from it.
   shown_.setGeometry(screen);
   for (int row = 1; row <= screen.height; ++row) {
@@ -75,41 +95,43 @@ bool ConsoleScreen::repaintWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, Geomet
   }
   cursorKnown_ = false;
   valid_ = true;
-  // Nothing of what the window showed before may show through beside or
-  // below the screen.
-  for (int row = 0; row < windowHeight; ++row) {
+  // Nothing of what the window showed there before may show through beside
+  // or below the screen.
+  for (int row = 0; row < placeHeight; ++row) {
     const COORD start{origin_.X, static_cast<SHORT>(origin_.Y + row)};
-    if (!console_.blank(output_, start, static_cast<DWORD>(windowWidth))) return false;
+    if (!console_.blank(output_, start, static_cast<DWORD>(placeWidth))) return false;
   }
   return true;
 }
 
 bool ConsoleScreen::present(const VideoMemory& video, const CursorState& cursor) {
   const Geometry screen = video.geometry();
-  // Twice at most: a write that fails is tried once more from the window
+  // Twice at most: a write that fails is tried once more from the console
   // as it is then. A console that is still there but takes no write keeps
   // the program running; the next frame tries again.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    // Read before every frame: a window can shrink or move (Windows
+    // Read before every frame: a window can change its size (Windows
     // Terminal shrinks the buffer with it) before its event is read, or
     // without one.
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!console_.getScreenBufferInfo(output_, info)) return false;
-    const SMALL_RECT& window = info.srWindow;
-    if (window.Left != window_.Left || window.Top != window_.Top ||
-        window.Right != window_.Right || window.Bottom != window_.Bottom) {
-      valid_ = false;
-    }
-    if ((valid_ || repaintWindow(info, screen)) && drawChanges(video) &&
-        placeCursor(cursor, screen)) {
-      return true;
+    if (!placeHolds(info)) valid_ = false;
+    bool wrote = false;
+    if ((valid_ || repaintPlace(info, screen)) && drawChanges(video, wrote)) {
+      // Something new to see: the window comes back to the screen if the
+      // person scrolled it away. A frame with nothing new (the watch of an
+      // empty pipe) leaves it where the person put it.
+      const bool cursorMoves = !cursorKnown_ || !(cursor == cursor_);
+      const bool away = info.srWindow.Left != place_.Left || info.srWindow.Top != place_.Top;
+      if ((wrote || cursorMoves) && away) console_.setWindow(output_, place_);
+      if (placeCursor(cursor, screen)) return true;
     }
     valid_ = false;
   }
   return true;
 }
 
-bool ConsoleScreen::drawChanges(const VideoMemory& video) {
+bool ConsoleScreen::drawChanges(const VideoMemory& video, bool& wrote) {
   std::array<CHAR_INFO, VideoMemory::maxWidth> line;
   for (int row = 1; row <= clip_.height; ++row) {
     int first = 0;
@@ -127,6 +149,7 @@ bool ConsoleScreen::drawChanges(const VideoMemory& video) {
       out.Attributes = consoleAttributeOf(cell.attribute);
       shown_.at(row, column) = cell;
     }
+    wrote = true;
     const SHORT top = static_cast<SHORT>(origin_.Y + row - 1);
     SMALL_RECT region{static_cast<SHORT>(origin_.X + first - 1), top,
                       static_cast<SHORT>(origin_.X + last - 1), top};
@@ -141,7 +164,7 @@ bool ConsoleScreen::drawChanges(const VideoMemory& video) {
 bool ConsoleScreen::placeCursor(const CursorState& cursor, Geometry screen) {
   if (cursorKnown_ && cursor == cursor_) return true;
   // After the last column (a pending line break) the cursor waits in the
-  // last one; outside the window it stays at the window's edge.
+  // last one; outside the place it stays at the place's edge.
   const int column = std::clamp(cursor.column, 1, std::max(1, std::min(screen.width, clip_.width)));
   const int row = std::clamp(cursor.row, 1, std::max(1, clip_.height));
   const CONSOLE_CURSOR_INFO info{

@@ -1,7 +1,16 @@
-// Shows the cells and the cursor in the console's visible window: its
-// top-left cells, written with WriteConsoleOutputW (code page 437 as
+// Shows the cells and the cursor in the console: in the part of its buffer
+// that the visible window showed when the screen was first painted (the
+// screen's place), written with WriteConsoleOutputW (code page 437 as
 // Unicode, so the console's code page does not matter), only what changed
 // since the last frame.
+//
+// The classic console window keeps the output before the program above the
+// screen in its buffer, and the person may scroll the window up to read it
+// while the program runs. The screen stays in its place meanwhile, and the
+// history stays as it was; a frame that shows something new brings the
+// window back to the screen. Only a window or buffer of another size (a
+// resize, a buffer that reflowed) gives the screen a new place: where the
+// window is then.
 #pragma once
 
 #include <windows.h>
@@ -31,28 +40,34 @@ class ConsoleScreen {
   Geometry windowSize() const;
 
   // Brings the console from what it shows to video and cursor, in the
-  // window as it is now. False only when the console is gone; a write that
+  // screen's place. False only when the console is gone; a write that
   // fails in a console still there (a window that changed meanwhile) means
   // a repaint.
   bool present(const VideoMemory& video, const CursorState& cursor);
 
-  // The window may have moved or changed its size: the next frame reads it
-  // again, blanks it and paints every cell.
+  // The window may have changed its size: the next frame reads it again,
+  // blanks the screen's place (a new one if the window's size or the
+  // buffer's changed) and paints every cell.
   void invalidate() { valid_ = false; }
 
   // Sounds the bell now.
   void bell();
 
  private:
-  bool repaintWindow(const CONSOLE_SCREEN_BUFFER_INFO& info, Geometry screen);
-  bool drawChanges(const VideoMemory& video);
+  // Whether the screen keeps its place in the console as it is now.
+  bool placeHolds(const CONSOLE_SCREEN_BUFFER_INFO& info) const;
+  bool repaintPlace(const CONSOLE_SCREEN_BUFFER_INFO& info, Geometry screen);
+  // Writes the cells that changed; `wrote` tells whether there were any.
+  bool drawChanges(const VideoMemory& video, bool& wrote);
   bool placeCursor(const CursorState& cursor, Geometry screen);
 
   HANDLE output_;
   ConsoleApi& console_;
   bool valid_ = false;
-  SMALL_RECT window_{0, 0, 0, 0};  // the window in the buffer, as last painted
-  COORD origin_{0, 0};             // its top-left cell
+  bool placed_ = false;
+  SMALL_RECT place_{0, 0, 0, 0};   // the screen's place: the window when it was taken
+  COORD bufferSize_{0, 0};         // the buffer's size then
+  COORD origin_{0, 0};             // the place's top-left cell
   Geometry clip_;                  // the part of the screen the window shows
   VideoMemory shown_;
   int defaultCursorHeight_ = 0;

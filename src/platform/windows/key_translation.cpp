@@ -5,6 +5,7 @@
 
 #include "platform/codepage437.h"
 #include "platform/pc_keyboard.h"
+#include "platform/windows/scan_codes.h"
 
 namespace zb::platform {
 
@@ -90,11 +91,11 @@ bool isKeypadKey(WORD virtualKey) {
          virtualKey == VK_DELETE || virtualKey == VK_CLEAR;
 }
 
-// The PC scan code of the key: the console's, or the layout's for the
+// The PC scan code of the key: the console's, or the table's for the
 // virtual key when the event was made without one.
 std::uint8_t scanCodeOf(const KEY_EVENT_RECORD& event) {
   if (event.wVirtualScanCode != 0) return static_cast<std::uint8_t>(event.wVirtualScanCode);
-  return static_cast<std::uint8_t>(MapVirtualKeyW(event.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+  return scanCodeOfVirtualKey(event.wVirtualKeyCode);
 }
 
 // A typed character: its code page 437 byte and the key's scan code.

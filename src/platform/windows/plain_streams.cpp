@@ -16,8 +16,10 @@ class HandleStreams final : public PlainStreams {
     failure = writeFailureText(GetLastError());
     return false;
   }
+  // On the console as Unicode: an argument quoted in a message shows as
+  // it was typed.
   void writeError(std::string_view text) override {
-    writeAllTo(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
+    writeMessageTo(GetStdHandle(STD_ERROR_HANDLE), text);
   }
   bool openInput(std::string_view name, std::string& failure) override { return input_.open(name, failure); }
   long readInput(std::span<std::uint8_t> buffer, std::string& failure) override {

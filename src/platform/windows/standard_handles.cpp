@@ -1,5 +1,7 @@
 #include "platform/windows/standard_handles.h"
 
+#include <algorithm>
+#include <climits>
 
 namespace zb::platform {
 
@@ -45,6 +47,66 @@ bool writeAllTo(HANDLE handle, const void* data, std::size_t length) {
   return true;
 }
 
+namespace {
+
+std::wstring wideOf(std::string_view utf8) {
+  if (utf8.empty() || utf8.size() > INT_MAX) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string utf8Of(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace
+
+bool writeMessageTo(HANDLE handle, std::string_view text) {
+  DWORD mode;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return writeAllTo(handle, text.data(), text.size());
+  }
+  // A line feed alone gets its carriage return, which a console without
+  // automatic return (virtual-terminal output) needs.
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n' && (lines.empty() || lines.back() != '\r')) lines += '\r';
+    lines += c;
+  }
+  const std::wstring wide = wideOf(lines);
+  for (std::size_t done = 0; done < wide.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 0x4000));
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::string> arguments;
+  bool optionsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string argument = utf8Of(argv[i] != nullptr ? argv[i] : L"");
+    if (i > 0 && !optionsEnded) {
+      if (argument == "--") optionsEnded = true;
+      if (argument == "/?") argument = "--help";
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
 std::string writeFailureText(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
@@ -59,15 +121,17 @@ std::string writeFailureText(DWORD error) {
     default:
       break;
   }
-  char text[256];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+  // In Unicode, given on in UTF-8 as every message is: the system's words
+  // may have letters beyond ASCII.
+  wchar_t text[256];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, 256, nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
     --length;
   }
   if (length == 0) return "Windows error " + std::to_string(error);
-  return std::string(text, length);
+  return utf8Of(std::wstring_view(text, length));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/output_buffer.h"
 
@@ -32,6 +33,16 @@ bool writeAllTo(HANDLE handle, const void* data, std::size_t length);
 // cause is the same (a full disk, a closed pipe, a closed handle), else
 // the system's message.
 std::string writeFailureText(DWORD error);
+
+// Text for a person (UTF-8) to a standard handle: on a console as Unicode
+// (WriteConsoleW), so that it shows as written whatever the console's code
+// page, each line ended by CR LF; elsewhere its bytes as given. False when
+// the write failed.
+bool writeMessageTo(HANDLE handle, std::string_view text);
+
+// The command line as the program reads it: every argument in UTF-8, and
+// "/?" (the Windows way to ask for help) as "--help", up to a "--".
+std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv);
 
 // A named file ("-": standard input) read in blocks. The name is UTF-8, or
 // else in the system's code page.

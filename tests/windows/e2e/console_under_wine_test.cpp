@@ -333,13 +333,29 @@ TEST_F(ConsoleModesUnderWine, GivenBackAfterAnErrorReport) {
       << session.screenDump();
 }
 
+// zb_scroll_back_check puts 70 rows of history above the window in a buffer
+// of 100 rows, runs zeitbogen.exe below them, scrolls the window up to row
+// 20 and then gives a key: from the console, or as a line down the pipe
+// that is standard input while the program watches the window. The history
+// is as it was once the key shows.
+TEST(ScrollBackUnderWine, TheHistoryAboveTheScreenStaysAsItWas) {
+  requireWindowsBuild();
+  for (const char* way : {"key", "pipe"}) {
+    SessionOptions options = wineConsole(80, 25, ZEITBOGEN_SCROLL_BACK_CHECK);
+    options.command.push_back(way);
+    EmulatedTerminal session(options);
+    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0) << way << "\n"
+                                                                << session.received();
+  }
+}
+
 // The Windows platform's tests that need a console (screen, cursor, modes),
 // run in one: a window larger than the screen, so that the clearing beside
 // it shows.
 TEST(WindowsPlatformInAConsole, PassesUnderWine) {
   requireWindowsBuild();
   SessionOptions options = wineConsole(100, 30, ZEITBOGEN_WINDOWS_TESTS);
-  options.command.push_back("--gtest_filter=InConsole.*");
+  options.command.push_back("--gtest_filter=InConsole.*:ConsoleWithHistory.*");
   options.extraEnvironment.push_back("ZEITBOGEN_REQUIRE_CONSOLE=1");
   EmulatedTerminal session(options);
   EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0) << session.received();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/windows/console_platform.h"
@@ -311,13 +312,14 @@ TEST_F(InConsole, AWindowSizeEventIsSeenByPausesAndOutlivesTheDroppedTypeAhead) 
 }
 
 // Standard input a pipe with nothing in it yet, the screen in the console:
-// a window moved meanwhile is painted where it is now, before the byte
-// comes.
-TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsTheWindow) {
+// a buffer and window changed meanwhile are painted as they are now, before
+// the byte comes.
+TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsAChangedBuffer) {
   const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
   const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
   const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
-  if (!SetConsoleScreenBufferSize(output, taller)) {
+  if (!SetConsoleScreenBufferSize(output, taller) ||
+      !SetConsoleScreenBufferSize(output, before.dwSize)) {
     GTEST_SKIP() << "this console's buffer cannot grow";
   }
   HANDLE pipeRead = nullptr;
@@ -335,6 +337,7 @@ TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsTheWindow) {
 
     bool followed = false;
     std::thread person([&] {
+      SetConsoleScreenBufferSize(output, taller);
       const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
                              static_cast<SHORT>(30 + height - 1)};
       SetConsoleWindowInfo(output, TRUE, &lower);
@@ -355,6 +358,137 @@ TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsTheWindow) {
   CloseHandle(pipeRead);
   SetConsoleScreenBufferSize(output, before.dwSize);
   SetConsoleWindowInfo(output, TRUE, &before.srWindow);
+}
+
+// A classic console window after earlier output: a buffer of 100 rows, the
+// window on its last rows, 70 rows of history above it.
+class ConsoleWithHistory : public InConsole {
+ protected:
+  static constexpr SHORT historyRows = 70;
+
+  void SetUp() override {
+    InConsole::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    before = bufferInfo();
+    const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+    if (historyRows + height > 100 ||
+        !SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, 100})) {
+      GTEST_SKIP() << "this console's buffer cannot grow";
+    }
+    resized = true;
+    screenPlace = {before.srWindow.Left, historyRows, before.srWindow.Right,
+                   static_cast<SHORT>(historyRows + height - 1)};
+    scrolledBack = {before.srWindow.Left, 20, before.srWindow.Right,
+                    static_cast<SHORT>(20 + height - 1)};
+    ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &screenPlace));
+    for (SHORT y = 0; y < historyRows; ++y) {
+      const std::wstring line = historyLine(y);
+      DWORD written;
+      FillConsoleOutputCharacterW(output, L' ', before.dwSize.X, COORD{0, y}, &written);
+      WriteConsoleOutputCharacterW(output, line.data(), static_cast<DWORD>(line.size()),
+                                   COORD{0, y}, &written);
+    }
+  }
+  void TearDown() override {
+    if (!resized) return;
+    SetConsoleScreenBufferSize(output, before.dwSize);
+    SetConsoleWindowInfo(output, TRUE, &before.srWindow);
+  }
+
+  static std::wstring historyLine(SHORT y) { return L"history line " + std::to_wstring(y); }
+  // The first history row that is not as it was, or -1.
+  int firstRowOverwritten() {
+    for (SHORT y = 0; y < historyRows; ++y) {
+      std::wstring row(static_cast<std::size_t>(before.dwSize.X), L'?');
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
+                                  &read);
+      std::wstring expected = historyLine(y);
+      expected.resize(row.size(), L' ');
+      if (row != expected) return y;
+    }
+    return -1;
+  }
+  wchar_t bufferCharacter(SHORT y, SHORT x) {
+    wchar_t c = 0;
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(output, &c, 1, COORD{x, y}, &read);
+    return c;
+  }
+
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  bool resized = false;
+  SMALL_RECT screenPlace{};
+  SMALL_RECT scrolledBack{};
+};
+
+// The window scrolled up into the history, then a key: the history is as it
+// was, the key shows in the screen's place, and the window comes back to it.
+TEST_F(ConsoleWithHistory, AKeyAfterScrollingBackLeavesTheHistoryAsItWas) {
+  ConsolePlatform platform;
+  Geometry geometry;
+  ASSERT_TRUE(platform.openScreen(geometry));
+  platform.video().at(1, 1) = {'K', 0x0E};
+  platform.setCursor(CursorState{9, 27, true, CursorShape::Underline});
+  platform.pause(std::chrono::milliseconds(0));
+  ASSERT_EQ(bufferCharacter(historyRows, screenPlace.Left), L'K');
+
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &scrolledBack));
+  platform.pause(std::chrono::milliseconds(0));
+  EXPECT_EQ(firstRowOverwritten(), -1) << "a frame with nothing new";
+  EXPECT_EQ(bufferInfo().srWindow.Top, 20) << "the window stays where the person put it";
+
+  const INPUT_RECORD typed[] = {keyEvent(true, '1', 0x02, L'1')};
+  DWORD written;
+  ASSERT_TRUE(WriteConsoleInputW(input, typed, 1, &written));
+  ASSERT_EQ(platform.readKey(), (PcKey{'1', 0x02}));
+  platform.video().at(9, 27) = {'1', 0x07};
+  platform.setCursor(CursorState{9, 28, true, CursorShape::Underline});
+  platform.pause(std::chrono::milliseconds(0));
+  EXPECT_EQ(firstRowOverwritten(), -1) << "a frame with the key";
+  EXPECT_EQ(bufferCharacter(historyRows + 8, static_cast<SHORT>(screenPlace.Left + 26)), L'1');
+  EXPECT_EQ(bufferInfo().srWindow.Top, historyRows) << "the window back at the screen";
+  EXPECT_EQ(bufferInfo().dwCursorPosition.Y, historyRows + 8);
+  console_session::restore();
+}
+
+// Standard input a pipe with nothing in it yet, the screen in the console,
+// which is watched meanwhile: the window scrolled up into the history
+// stays there and the history as it was; the frame after the byte brings
+// the window back to the screen.
+TEST_F(ConsoleWithHistory, WhileAPipeIsEmptyAWindowScrolledBackIsLeftAlone) {
+  HANDLE pipeRead = nullptr;
+  HANDLE pipeWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
+  SetStdHandle(STD_INPUT_HANDLE, pipeRead);
+  {
+    ConsolePlatform platform;
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    Geometry geometry;
+    ASSERT_TRUE(platform.openScreen(geometry));
+    platform.video().at(1, 1) = {'P', 0x0E};
+    platform.pause(std::chrono::milliseconds(0));
+    ASSERT_EQ(bufferCharacter(historyRows, screenPlace.Left), L'P');
+
+    std::thread person([&] {
+      SetConsoleWindowInfo(output, TRUE, &scrolledBack);
+      DWORD written;
+      WriteFile(pipeWrite, "7", 1, &written, nullptr);
+    });
+    EXPECT_EQ(platform.readInputByte(), '7');
+    person.join();
+    platform.pause(std::chrono::milliseconds(0));  // the watch's frame, if the byte came first
+    EXPECT_EQ(firstRowOverwritten(), -1);
+    EXPECT_EQ(bufferInfo().srWindow.Top, 20) << "the window stays where the person put it";
+    platform.video().at(9, 27) = {'7', 0x07};
+    platform.pause(std::chrono::milliseconds(0));
+    EXPECT_EQ(firstRowOverwritten(), -1);
+    EXPECT_EQ(bufferCharacter(historyRows + 8, static_cast<SHORT>(screenPlace.Left + 26)), L'7');
+    EXPECT_EQ(bufferInfo().srWindow.Top, historyRows) << "the window back at the screen";
+    console_session::restore();
+  }
+  CloseHandle(pipeWrite);
+  CloseHandle(pipeRead);
 }
 
 }  // namespace

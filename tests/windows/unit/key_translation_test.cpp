@@ -6,8 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/key_meaning.h"
+#include "platform/windows/scan_codes.h"
 
 namespace zb::platform {
 namespace {
@@ -181,6 +183,44 @@ TEST(KeyTranslation, AnyKeyIsAPressOfAKeyThatIsNotAShiftOrLockKey) {
   EXPECT_FALSE(isKeyPress(eventOf({"a let go", 'A', 0x1E, L'a', 0, none, false})));
   EXPECT_FALSE(isKeyPress(eventOf({"Shift", VK_SHIFT, 0x2A, 0, shift, none})));
   EXPECT_FALSE(isKeyPress(eventOf({"Num Lock", VK_NUMLOCK, 0x45, 0, grey, none})));
+}
+
+// A key event made by a program may come without a scan code: the key is
+// the one the event with the PC keyboard's scan code gives. The table
+// agrees with the US layout of the system (under Wine, its keyboard).
+TEST(KeyTranslation, AnEventWithoutAScanCodeGivesTheKeyOfTheUsLayout) {
+  const Case made[] = {
+      {"a", 'A', 0x1E, L'a', 0, typed('a', 0x1E)},
+      {"Alt-Q", 'Q', 0x10, 0, alt, extended(0x10)},
+      {"Alt-M", 'M', 0x32, 0, alt, extended(0x32)},
+      {"Alt-0", '0', 0x0B, L'0', alt, extended(0x81)},
+      {"Ctrl-C without its character", 'C', 0x2E, 0, ctrl, typed(0x03, 0x2E)},
+      {"Ctrl-6", '6', 0x07, 0, ctrl, typed(0x1E, 0x07)},
+      {"Ctrl-2", '2', 0x03, 0, ctrl, extended(0x03)},
+      {"Alt-=", VK_OEM_PLUS, 0x0D, L'=', alt, extended(0x83)},
+      {"Ctrl-]", VK_OEM_6, 0x1B, 0x1D, ctrl, typed(0x1D, 0x1B)},
+      {"Ä", VK_OEM_7, 0x28, L'\u00C4', shift, typed(0x8E, 0x28)},
+      {"Enter", VK_RETURN, 0x1C, L'\r', 0, typed(0x0D, 0x1C)},
+      {"keypad 5 with Num Lock", VK_NUMPAD5, 0x4C, L'5', 0, typed('5', 0x4C)},
+      {"keypad decimal as a comma", VK_DECIMAL, 0x53, L',', 0, typed(',', 0x53)},
+      {"space", VK_SPACE, 0x39, L' ', 0, typed(' ', 0x39)},
+  };
+  for (Case c : made) {
+    EXPECT_EQ(describe(pcKeyOf(eventOf(c))), describe(c.expected)) << c.key;
+    c.scanCode = 0;
+    EXPECT_EQ(describe(pcKeyOf(eventOf(c))), describe(c.expected)) << c.key << " without a scan code";
+  }
+  std::vector<WORD> typingKeys = {VK_OEM_1,     VK_OEM_2,      VK_OEM_3,     VK_OEM_4,
+                                  VK_OEM_5,     VK_OEM_6,      VK_OEM_7,     VK_OEM_COMMA,
+                                  VK_OEM_PERIOD, VK_OEM_MINUS, VK_OEM_PLUS,  VK_OEM_102,
+                                  VK_DECIMAL};
+  for (WORD key = 'A'; key <= 'Z'; ++key) typingKeys.push_back(key);
+  for (WORD key = '0'; key <= '9'; ++key) typingKeys.push_back(key);
+  for (WORD key = VK_NUMPAD0; key <= VK_NUMPAD9; ++key) typingKeys.push_back(key);
+  for (WORD virtualKey : typingKeys) {
+    EXPECT_EQ(scanCodeOfVirtualKey(virtualKey), MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC))
+        << "virtual key " << virtualKey;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ class StandInConsole final : public ConsoleApi {
         .Char.UnicodeChar;
   }
   COORD cursor() const { return cursor_; }
+  COORD size() const { return size_; }
+  SMALL_RECT window() const { return window_; }
+  // The character in the buffer's row and column (0-based).
+  wchar_t bufferCharacter(SHORT y, SHORT x) const { return cell(x, y).Char.UnicodeChar; }
+  // Writes text into the buffer's row from its first column on.
+  void writeRow(SHORT y, std::wstring_view text) {
+    for (SHORT x = 0; x < size_.X && x < static_cast<SHORT>(text.size()); ++x) {
+      cellAt(x, y).Char.UnicodeChar = text[static_cast<std::size_t>(x)];
+    }
+  }
   // Whether any cell of the buffer holds this character.
   bool shows(wchar_t character) const {
     for (const CHAR_INFO& c : cells_) {
@@ -125,6 +135,13 @@ class StandInConsole final : public ConsoleApi {
       return false;
     }
     cursor_ = position;
+    return true;
+  }
+  bool setWindow(HANDLE, const SMALL_RECT& window) override {
+    if (gone || !inBuffer(window.Left, window.Top) || !inBuffer(window.Right, window.Bottom)) {
+      return false;
+    }
+    window_ = window;
     return true;
   }
   bool blank(HANDLE, COORD start, DWORD length) override {

@@ -79,6 +79,52 @@ TEST(StandInConsole, AWindowThatShrankBetweenFramesIsPaintedAsItIsNow) {
   EXPECT_EQ(console.cursor().X, 4);
 }
 
+// A classic console window: 80 x 100, the screen below 70 rows of earlier
+// output. The person scrolls the window up into them while the program
+// runs: the screen keeps its place, the rows above it keep what they had.
+TEST(StandInConsole, AWindowScrolledBackLeavesTheHistoryAsItWas) {
+  StandInConsole console;
+  console.resize({80, 100}, {0, 70, 79, 94});
+  for (SHORT y = 0; y < 70; ++y) console.writeRow(y, L"history " + std::to_wstring(y));
+  auto historyIntact = [&] {
+    for (SHORT y = 0; y < 70; ++y) {
+      const std::wstring line = L"history " + std::to_wstring(y);
+      for (SHORT x = 0; x < 80; ++x) {
+        const wchar_t expected = x < static_cast<SHORT>(line.size()) ? line[x] : L' ';
+        if (console.bufferCharacter(y, x) != expected) {
+          ADD_FAILURE() << "row " << y << " column " << x << " overwritten";
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  ConsoleScreen screen(StandInConsole::output, console);
+  VideoMemory video = screenWith('K');
+  ASSERT_TRUE(screen.present(video, CursorState{9, 27, true, CursorShape::Underline}));
+  ASSERT_EQ(console.bufferCharacter(70, 0), L'K');
+
+  const SMALL_RECT back{0, 20, 79, 44};
+  console.resize(console.size(), back);
+  EXPECT_TRUE(screen.present(video, CursorState{9, 27, true, CursorShape::Underline}));
+  EXPECT_TRUE(historyIntact()) << "a frame with nothing new";
+  EXPECT_EQ(console.window().Top, 20) << "the window stays where the person put it";
+
+  video.at(9, 27) = {'1', 0x07};  // a key typed
+  EXPECT_TRUE(screen.present(video, CursorState{9, 28, true, CursorShape::Underline}));
+  EXPECT_TRUE(historyIntact()) << "a frame with a typed key";
+  EXPECT_EQ(console.bufferCharacter(78, 26), L'1') << "in the screen's place";
+  EXPECT_EQ(console.window().Top, 70) << "the window back at the screen";
+  EXPECT_EQ(console.cursor().Y, 78);
+
+  console.resize(console.size(), back);
+  screen.invalidate();  // a window size event that changed nothing
+  EXPECT_TRUE(screen.present(video, CursorState{9, 28, true, CursorShape::Underline}));
+  EXPECT_TRUE(historyIntact()) << "a repaint";
+  EXPECT_EQ(console.bufferCharacter(70, 0), L'K');
+  EXPECT_EQ(console.window().Top, 70);
+}
+
 TEST(StandInConsole, AFailedCursorWriteRepaintsAndOnlyAClosedConsoleIsLost) {
   StandInConsole console;
   ConsoleScreen screen(StandInConsole::output, console);
