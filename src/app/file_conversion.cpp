@@ -17,6 +17,10 @@ namespace {
 // What is read and written at a time: few system calls for a long list,
 // and memory that does not grow with it.
 constexpr std::size_t blockSize = 64 * 1024;
+// The longest line kept: three numbers, each at most as long as a typed
+// line, fit many times over, and a file without line ends (a binary file,
+// a device that never ends) cannot fill the memory.
+constexpr std::size_t longestLine = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -42,6 +46,12 @@ class LineConverter {
     if (!flush()) return;
     streams_.writeError(prefix_ + " " + std::string(reason) + "\n");
     note(commandLineMistakeExit);
+  }
+
+  // A line longer than any that can be three numbers: said, not read.
+  void skipTooLong() {
+    ++lineNumber_;
+    lineFailed(commandLineMistakeExit, "the line is longer than " + std::to_string(longestLine) + " bytes");
   }
 
   // False after a failed write: nothing more is to be done.
@@ -118,7 +128,8 @@ int convertFile(platform::PlainStreams& streams, std::string_view name) {
     return converter.worst();
   }
   std::vector<std::uint8_t> block(blockSize);
-  std::string partial;  // a line that goes on in the next block
+  std::string partial;    // a line that goes on in the next block
+  bool tooLong = false;   // the line so far is longer than longestLine
   for (;;) {
     // Before a read that may wait (a pipe, a terminal), the results so far
     // go out: whoever writes the lines sees each answer before the next.
@@ -136,14 +147,29 @@ int convertFile(platform::PlainStreams& streams, std::string_view name) {
         partial += line;
         line = partial;
       }
-      if (!converter.convert(line)) return converter.worst();
+      if (tooLong || line.size() > longestLine) {
+        converter.skipTooLong();
+      } else if (!converter.convert(line)) {
+        return converter.worst();
+      }
       partial.clear();
+      tooLong = false;
       bytes.remove_prefix(end + 1);
     }
+    if (tooLong) continue;
     partial += bytes;
+    if (partial.size() > longestLine) {
+      tooLong = true;
+      partial.clear();
+      partial.shrink_to_fit();
+    }
   }
   // The last line needs no line feed.
-  if (!partial.empty() && !converter.convert(partial)) return converter.worst();
+  if (tooLong) {
+    converter.skipTooLong();
+  } else if (!partial.empty() && !converter.convert(partial)) {
+    return converter.worst();
+  }
   converter.flush();
   return converter.worst();
 }

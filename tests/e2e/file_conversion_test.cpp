@@ -171,6 +171,17 @@ TEST(FileConversion, LinesOfAnyLengthAcrossTheReadsOfTheFile) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
+TEST(FileConversion, ALineTooLongToBeThreeNumbersIsSaidAndSkipped) {
+  // Kept whole, a file without line ends would fill the memory.
+  const std::string tooLong(3 * 1024 * 1024, 'x');
+  const RedirectedRun run = convertList(tooLong + "\n2 30 20\n" + tooLong);
+  EXPECT_EQ(run.output, "37 35 0\n");
+  EXPECT_EQ(run.errorOutput,
+            "zeitbogen: -:1: the line is longer than 1048576 bytes\n"
+            "zeitbogen: -:3: the line is longer than 1048576 bytes\n");
+  EXPECT_EQ(run.exitCode, 2);
+}
+
 TEST(FileConversion, AFileThatCannotBeReadEndsWithTwo) {
   for (const Arguments& arguments : {Arguments{"-f", "/nonexistent/list"}, Arguments{"--file=/nonexistent/list"},
                                      Arguments{"-f/nonexistent/list"}, Arguments{"--file", "/nonexistent/list"}}) {
