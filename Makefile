@@ -68,19 +68,14 @@ web:
 	cmake --preset web >/dev/null
 	cmake --build --preset web
 
-# The browser tests' one npm package (playwright-core, as package-lock.json
-# pins it; it drives the system's Chromium and downloads no browser).
-tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
-
 # The native build gives what the page is compared with.
-test-web: web build tests/web/node_modules/.package-lock.json
+test-web: web build
 	ctest --preset web
 
-# The page's figures (bench/web.mjs): size, first frame, key to frame,
+# The page's figures (bench/web.py): size, first frame, key to frame,
 # WebAssembly against native.
 bench-web: test-web
-	node bench/web.mjs
+	/usr/bin/python3 -B bench/web.py
 
 # One fully static file (build/release/zeitbogen): no dynamic loader at start.
 release:

@@ -4,9 +4,20 @@
 # before its first frame).
 #   cmake -DTEMPLATE=index.html -DSCRIPTS="a.js;b.js" -DOUTPUT=... -P inline_page.cmake
 file(READ ${TEMPLATE} page)
+# The style sheet's comments and indentation likewise.
+string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" page "${page}")
+string(REGEX REPLACE "\n[ ]+" "\n" page "${page}")
+string(REGEX REPLACE "\n\n+" "\n" page "${page}")
 foreach(script IN LISTS SCRIPTS)
   get_filename_component(name ${script} NAME)
   file(READ ${script} text)
+  # The page's own code goes in without its comment lines and indentation
+  # (fewer bytes before the first frame; its lines stay as they are).
+  if(name STREQUAL "page.js")
+    string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "\n[ ]+" "\n" text "${text}")
+    string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+  endif()
   string(FIND "${text}" "</script" closing)
   if(NOT closing EQUAL -1)
     message(FATAL_ERROR "${script} holds </script and cannot stand inside the page")

@@ -21,21 +21,21 @@ constexpr std::string_view usage =
     "line and end; they are read as the dialogue reads them (1E3, &H1F, -5):\n"
     "  zeitbogen 2 30 20                 prints 37 35 0\n"
     "Without them, an interactive full-screen dialogue asks for the values.\n"
-    "When standard input is not a terminal, its lines are read as if typed, a\n"
-    "fourth for the closing prompt; when standard output is not a terminal, it\n"
-    "gets the dialogue's text in code page 437 with CR LF line ends:\n"
+    "Redirected, standard input is read as typed lines, a fourth for the closing\n"
+    "prompt, and standard output gets the dialogue's text (code page 437, CR LF):\n"
     "  printf '2\\n30\\n20\\n\\n' | zeitbogen > result.txt\n"
-    "Keys: ENTER ends a line, Esc erases it, Ins switches insert mode,\n"
-    "Ctrl-C ends the program; the others are in the manual (man zeitbogen).\n"
+    "Keys: ENTER ends a line, Esc erases it, Ctrl-C ends; the rest: man zeitbogen.\n"
     "\n"
     "  -f, --file=FILE  convert each line of FILE (- for standard input): three\n"
     "                   numbers, blanks or tabs between them; one result a line\n"
     "  -h, --help       show this text and end\n"
     "  -V, --version    show the version and end\n"
     "  --               end of the options\n"
+    "\n"
     "Exit status: 0 after the normal end; 1 after an error report or a failed\n"
-    "write to standard output; 2 for a wrong command line or line of FILE;\n"
-    "130 after Ctrl-C; 128+n when ended by signal n.\n";
+    "write; 2 for a wrong command line or line of FILE; 130 after Ctrl-C; 128+n\n"
+    "after signal n.\n"
+    "Source: its git repository; a release is its commit tagged v<version>.\n";
 
 constexpr std::string_view tryHelp = "Try 'zeitbogen --help' for more information.\n";
 

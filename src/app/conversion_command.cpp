@@ -80,7 +80,12 @@ void appendNumber(float value, std::string& out) {
 ArgumentReading readArgument(std::string_view argument) { return readValue(argument).reading; }
 
 std::string quotedArgument(std::string_view argument) {
-  return "'" + platform::shownText(argument) + "'";
+  // Appended, not "'" + text: g++ 12 with the release build's inlining
+  // warns of an overlapping copy there (-Wrestrict) that cannot happen.
+  std::string quoted(1, '\'');
+  quoted += platform::shownText(argument);
+  quoted += '\'';
+  return quoted;
 }
 
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments) {

@@ -133,9 +133,7 @@ bool WebPlatform::waitForTyping() {
 
 std::optional<PcKey> WebPlatform::typedKey(bool) {
   if (keys_.empty()) return std::nullopt;
-  const PcKey key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.pop();
 }
 
 bool WebPlatform::anyKeyTyped(bool waitRanOut) { return typedKey(waitRanOut).has_value(); }
@@ -165,7 +163,7 @@ void WebPlatform::end(int code) {
 }
 
 void WebPlatform::queue(PcKey key) {
-  if (keys_.size() < maxTypeAhead) keys_.push_back(key);
+  keys_.push(key);
 }
 
 bool WebPlatform::keyPressed(const KeyboardEventFacts& event) {

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "platform/platform.h"
@@ -58,7 +57,25 @@ class WebPlatform final : public Platform {
 
   std::array<Cell, VideoMemory::maxWidth * VideoMemory::maxHeight> shown_{};
   bool everShown_ = false;
-  std::deque<PcKey> keys_;
+  // The keys typed ahead, in a ring (a deque's code would be most of the
+  // page's key handling).
+  struct KeyQueue {
+    std::array<PcKey, maxTypeAhead> keys{};
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    void push(PcKey key) {
+      if (count < keys.size()) keys[(first + count++) % keys.size()] = key;
+    }
+    PcKey pop() {
+      const PcKey key = keys[first];
+      first = (first + 1) % keys.size();
+      --count;
+      return key;
+    }
+  };
+  KeyQueue keys_;
   PasteTranslation paste_;
   std::string environmentText_;
   std::array<const char*, 2> environment_{};

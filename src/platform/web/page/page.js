@@ -1,14 +1,20 @@
 // The page around the program: draws the screen the program sends, hands
-// it the page's keys and pastes, sounds the bell, and tells when it has
-// ended. Every start makes a fresh instance of the program
-// (createZeitbogen, from zeitbogen.js).
+// it the page's keys, pastes and the text of on-screen keyboards, tells a
+// screen reader what a person at the screen would notice, sounds the bell,
+// and tells when it has ended. Every start makes a fresh instance of the
+// program (createZeitbogen, from zeitbogen.js) on a cleared screen.
 "use strict";
 
 (() => {
+  const root = document.documentElement;
   const screen = document.getElementById("screen");
   const cursor = document.getElementById("cursor");
+  const typing = document.getElementById("typing");
+  const spoken = document.getElementById("spoken");
+  const keys = document.getElementById("keys");
   const status = document.getElementById("status");
   const restart = document.getElementById("restart");
+  const copy = document.getElementById("copy");
   const output = document.getElementById("output");
 
   // The size asked for, as a terminal window's: ?columns=40, ?rows=43.
@@ -19,9 +25,6 @@
   // The page's environment: ?NO87=text is the NO87 entry.
   const environment = parameters.has("NO87") ? `NO87=${parameters.get("NO87")}` : "";
 
-  const palette = ["#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
-                   "#555", "#55f", "#5f5", "#5ff", "#f55", "#f5f", "#ff5", "#fff"];
-
   // The text modes offered keep the page's other settings (NO87).
   for (const link of document.querySelectorAll("#modes a")) {
     const mode = new URLSearchParams(link.search);
@@ -31,6 +34,12 @@
     link.search = wanted.toString();
     if (Number(mode.get("columns")) === columns && Number(mode.get("rows")) === rows) link.setAttribute("aria-current", "page");
   }
+
+  // -- The screen's size: fitted to the window, and larger or smaller with
+  // the browser's zoom (which changes the pixel ratio) since the start. ----
+  const startRatio = devicePixelRatio || 1;
+  const followZoom = () => root.style.setProperty("--zoom", String((devicePixelRatio || 1) / startRatio));
+  addEventListener("resize", followZoom);
 
   // -- The bell: a short tone, or a flash where sound cannot start ----------
   let audio = null;
@@ -56,6 +65,37 @@
     }
   }
 
+  // -- What a screen reader hears: the lines that came up --------------------
+  // Said in the program's language unless told otherwise; the last ones stay.
+  function say(lines, language = "de") {
+    for (const line of lines) {
+      const said = document.createElement("p");
+      if (language !== "en") said.lang = language;
+      said.textContent = line;
+      spoken.append(said);
+    }
+    while (spoken.childElementCount > 60) spoken.firstElementChild.remove();
+  }
+
+  // The rows of `now` that a person would see come up since `before`: the
+  // rows that changed, but not those that only moved with a scrolled window.
+  function newLines(before, now) {
+    let shift = 0;
+    let best = 0;
+    for (let k = 1; k < now.length; ++k) {
+      let same = 0;
+      for (let r = 0; r + k < before.length; ++r) if (now[r].trim() && now[r] === before[r + k]) ++same;
+      if (same > best) { best = same; shift = k; }
+    }
+    const lines = [];
+    for (let r = 0; r < now.length; ++r) {
+      const text = now[r].trimEnd();
+      if (!text.trim() || now[r] === before[r] || (shift && now[r] === before[r + shift])) continue;
+      lines.push(text.trim());
+    }
+    return lines;
+  }
+
   // -- One run of the program ------------------------------------------------
   class Run {
     constructor() {
@@ -63,15 +103,11 @@
       this.rows = rows;
       this.environment = environment;
       this.rowElements = [];
-      this.frames = 0;
-      this.rowsDrawn = 0;
-      this.bells = 0;
-      this.keyWaits = 0;
-      this.waitingForKey = false;
-      this.exitCode = null;
-      this.firstFrameAt = null;
-      this.keyAt = null;
-      this.latencies = [];
+      this.texts = [];
+      this.heard = [];         // the rows as a screen reader was last told them
+      this.heardRow = 0;
+      this.cursorRow = 0;
+      this.over = false;
       this.pending = [];  // key facts from before the program could take them
       this.wakeUp = null;
       this.module = null;
@@ -79,21 +115,25 @@
 
     // -- Called by the program -------------------------------------------
     openScreen(width, height) {
-      document.documentElement.style.setProperty("--columns", width);
-      document.documentElement.style.setProperty("--rows", height);
+      root.style.setProperty("--columns", width);
+      root.style.setProperty("--rows", height);
       for (const row of this.rowElements) row.remove();
       this.rowElements = [];
+      this.texts = [];
       for (let r = 0; r < height; ++r) {
         const row = document.createElement("div");
+        row.className = "row";
         screen.insertBefore(row, cursor);
         this.rowElements.push(row);
+        this.texts.push("");
       }
-      this.width = width;
+      this.heard = this.texts.slice();
     }
 
     // cells: glyph (UTF-16), attribute, for each column of the row.
     drawRow(row, cells) {
       const spans = [];
+      let line = "";
       for (let i = 0; i < cells.length;) {
         const attribute = cells[i + 1];
         let text = "";
@@ -103,51 +143,62 @@
         span.className = `f${attribute & 15} b${(attribute >> 4) & 7}${attribute & 128 ? " k" : ""}`;
         span.textContent = text;
         spans.push(span);
+        line += text;
         i = j;
       }
       this.rowElements[row - 1].replaceChildren(...spans);
-      ++this.rowsDrawn;
+      this.texts[row - 1] = line;
     }
 
     setCursor(row, column, visible, block, colour) {
       cursor.style.display = visible ? "block" : "none";
       cursor.style.left = `${column - 1}ch`;
       cursor.style.top = `calc(${row - 1} * var(--line) * 1em)`;
-      cursor.style.color = palette[colour];
+      cursor.style.color = `var(--c${colour})`;
       // A new animation name restarts the blinking, so that the cursor is
       // seen at once where it went.
       this.cursorPhase = !this.cursorPhase;
       cursor.className = `${block ? "block " : ""}${this.cursorPhase ? "phase-a" : "phase-b"}`;
       cursor.dataset.row = row;
       cursor.dataset.column = column;
+      this.cursorRow = visible ? row : 0;
     }
 
     frameDone(bell) {
-      ++this.frames;
-      const now = performance.now();
-      if (this.firstFrameAt === null) {
-        this.firstFrameAt = now;
+      if (!this.started) {
+        this.started = true;
         status.textContent = "Running. Keys go to the program.";
       }
-      if (this.keyAt !== null) {
-        this.latencies.push(now - this.keyAt);
-        this.keyAt = null;
-      }
-      if (bell) {
-        ++this.bells;
-        ringBell();
-      }
+      this.tell();
+      if (bell) ringBell();
+    }
+
+    // What came up is said, except a line being typed: that is said when
+    // the cursor leaves it (the line as entered), never key by key.
+    tell() {
+      const changed = [];
+      for (let r = 0; r < this.texts.length; ++r) if (this.texts[r] !== this.heard[r]) changed.push(r + 1);
+      if (!changed.length) return;
+      if (this.cursorRow && this.cursorRow === this.heardRow && changed.every((r) => r === this.cursorRow)) return;
+      say(newLines(this.heard, this.texts));
+      this.heard = this.texts.slice();
+      this.heardRow = this.cursorRow;
     }
 
     standardOutput(text) { output.textContent += text; }
-    errorLine(text) { output.textContent += `${text}\n`; }
+    errorLine(text) {
+      output.textContent += `${text}\n`;
+      say([text]);
+    }
 
     ended(code) {
-      this.exitCode = code;
+      this.over = true;
       cursor.style.display = "none";
+      this.cursorRow = 0;
+      this.tell();
       status.textContent = `The program has ended with exit code ${code}.`;
+      say([status.textContent], "en");
       restart.hidden = false;
-      document.body.dataset.exitCode = code;
     }
 
     keyArrives() {
@@ -155,11 +206,11 @@
         this.deliverPending();
         return Promise.resolve();
       }
-      this.waitingForKey = true;
-      ++this.keyWaits;
+      // An on-screen keyboard stays open while the program waits, unless
+      // the visitor went to another of the page's controls.
+      if (document.activeElement === document.body || document.activeElement === null) typing.focus({ preventScroll: true });
       return new Promise((resolve) => {
         this.wakeUp = () => {
-          this.waitingForKey = false;
           this.wakeUp = null;
           resolve();
         };
@@ -202,11 +253,15 @@
   }
 
   let run = null;
+  const running = () => run !== null && !run.over;
 
   function start() {
     restart.hidden = true;
     output.textContent = "";
-    delete document.body.dataset.exitCode;
+    // Nothing of the run before stays: its rows, its cursor, what was said.
+    for (const row of screen.querySelectorAll(".row")) row.remove();
+    cursor.style.display = "none";
+    spoken.replaceChildren();
     status.textContent = "Starting…";
     run = new Run();
     const thisRun = run;
@@ -214,19 +269,24 @@
       zbPage: thisRun,
       print: (text) => thisRun.standardOutput(`${text}\n`),
       printErr: (text) => thisRun.errorLine(text),
-      onAbort: () => { status.textContent = "The program stopped unexpectedly."; restart.hidden = false; },
+      onAbort: () => {
+        thisRun.over = true;
+        status.textContent = "The program stopped unexpectedly.";
+        restart.hidden = false;
+      },
     };
-    thisRun.module = null;
     createZeitbogen(moduleArguments).then((instance) => { thisRun.module = instance; });
     // The instance is the object given (emscripten fills it in): the keys
     // can go in as soon as its exports are there.
     thisRun.module = moduleArguments;
+    typing.focus({ preventScroll: true });
   }
 
-  restart.addEventListener("click", () => {
-    restart.blur();
-    start();
-  });
+  restart.addEventListener("click", start);
+
+  // -- Keys ------------------------------------------------------------------
+  // The PC keyboard's modifier bits: Shift 1, Alt 2, Ctrl 4, AltGr 8.
+  const modifiersOf = (shift, ctrl, alt, altGraph) => (shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0) | (altGraph ? 8 : 0);
 
   const hasSelection = () => {
     const selection = getSelection();
@@ -234,8 +294,10 @@
   };
 
   addEventListener("keydown", (event) => {
-    if (!run || run.exitCode !== null) return;
-    if (event.isComposing || event.key === "Process" || event.metaKey) return;
+    if (!running()) return;
+    // Text that an input method or an on-screen keyboard makes arrives as
+    // input (below), not as this key.
+    if (event.isComposing || event.keyCode === 229 || event.key === "Process" || event.key === "Unidentified" || event.metaKey) return;
     if (["Shift", "Control", "Alt", "AltGraph", "CapsLock", "NumLock", "ScrollLock", "OS", "Meta"].includes(event.key)) return;
     const ctrl = event.ctrlKey;
     const shift = event.shiftKey;
@@ -245,26 +307,84 @@
     if ((ctrl && !event.altKey && (event.code === "KeyV" || event.key === "v" || event.key === "V")) ||
         (shift && !ctrl && !event.altKey && event.code === "Insert")) return;
     const altGraph = event.getModifierState && event.getModifierState("AltGraph");
-    // The PC keyboard's modifier bits: Shift 1, Alt 2, Ctrl 4, AltGr 8.
-    const modifiers = (shift ? 1 : 0) | (event.altKey ? 2 : 0) | (ctrl ? 4 : 0) | (altGraph ? 8 : 0);
-    if (run.press(event.code, event.key, modifiers)) {
-      event.preventDefault();
-      if (run.keyAt === null) run.keyAt = performance.now();
-    }
+    if (run.press(event.code, event.key, modifiersOf(shift, ctrl, event.altKey, altGraph))) event.preventDefault();
     run.wake();
   });
 
-  addEventListener("paste", (event) => {
-    if (!run || run.exitCode !== null) return;
-    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
-    event.preventDefault();
-    if (!text) return;
+  // Text typed as text: what a key of its own did not give.
+  function typed(text) {
+    if (!running() || !text) return;
     run.paste(text);
     run.wake();
+  }
+
+  addEventListener("paste", (event) => {
+    if (!running()) return;
+    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    event.preventDefault();
+    typed(text);
   });
 
-  // For the tests and whoever is curious: the run on the screen.
-  window.zeitbogen = { get run() { return run; } };
+  // An on-screen keyboard (or an input method) types into the unseen
+  // input: each text arrives once, from the event that can be stopped, or
+  // from the input's contents, or from a finished composition.
+  typing.addEventListener("beforeinput", (event) => {
+    if (!event.cancelable || event.isComposing) return;
+    if (event.inputType === "insertText" || event.inputType === "insertReplacementText") {
+      event.preventDefault();
+      typed(event.data || (event.dataTransfer && event.dataTransfer.getData("text/plain")) || "");
+    } else if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph") {
+      event.preventDefault();
+      typed("\n");
+    } else if (event.inputType === "deleteContentBackward" && running()) {
+      event.preventDefault();
+      run.press("Backspace", "Backspace", 0);
+      run.wake();
+    }
+  });
+  typing.addEventListener("input", (event) => {
+    if (event.isComposing) return;
+    const text = typing.value;
+    typing.value = "";
+    typed(text);
+  });
+  typing.addEventListener("compositionend", (event) => {
+    typing.value = "";
+    typed(event.data);
+  });
+
+  // A tap on the screen opens the on-screen keyboard.
+  screen.addEventListener("click", () => {
+    if (!hasSelection()) typing.focus({ preventScroll: true });
+  });
+
+  // The key bar: each button is the key press a keyboard would give, and
+  // leaves the focus (and an on-screen keyboard) where it was.
+  keys.addEventListener("pointerdown", (event) => { if (event.target.closest("button")) event.preventDefault(); });
+  keys.addEventListener("click", (event) => {
+    const button = event.target.closest("button");
+    if (!button || !running()) return;
+    run.press(button.dataset.code, button.dataset.key, modifiersOf(false, button.hasAttribute("data-ctrl"), false, false));
+    run.wake();
+  });
+
+  // -- The screen as text, for the clipboard ---------------------------------
+  copy.addEventListener("click", async () => {
+    const lines = [...screen.querySelectorAll(".row")].map((row) => row.textContent.trimEnd());
+    while (lines.length && !lines[lines.length - 1]) lines.pop();
+    const text = `${lines.join("\n")}\n`;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (e) {
+      const area = document.createElement("textarea");
+      area.value = text;
+      document.body.append(area);
+      area.select();
+      document.execCommand("copy");
+      area.remove();
+    }
+    say(["The screen is copied as text."], "en");
+  });
 
   start();
 })();

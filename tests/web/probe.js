@@ -1,0 +1,61 @@
+// What the tests and the benchmark count, put into the page by the test
+// driver before the page's own scripts (the page itself keeps no
+// counters): every run's frames, rows drawn, bells, key waits and end,
+// from the calls the program makes into the page, and the time from each
+// keydown to the frame drawn after it and to the next paint.
+"use strict";
+(() => {
+  const probe = { runs: [], keyAt: null };
+  Object.defineProperty(window, "zeitbogenProbe", { value: probe });
+  Object.defineProperty(probe, "run", { get: () => probe.runs[probe.runs.length - 1] || null });
+  addEventListener("keydown", () => { if (probe.keyAt === null) probe.keyAt = performance.now(); }, true);
+
+  const watch = (page) => {
+    const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,
+                  firstFrameAt: null, latencies: [], paintLatencies: [] };
+    probe.runs.push(run);
+    // Whether a run's instance is still held by anything (after a collection).
+    Object.defineProperty(run, "instance", { value: new WeakRef(page), enumerable: false });
+    const wrap = (name, before) => {
+      const original = page[name];
+      page[name] = function (...args) {
+        before(...args);
+        const result = original.apply(this, args);
+        return result;
+      };
+    };
+    wrap("drawRow", () => { ++run.rowsDrawn; });
+    wrap("frameDone", (bell) => {
+      ++run.frames;
+      const now = performance.now();
+      if (run.firstFrameAt === null) run.firstFrameAt = now;
+      if (probe.keyAt !== null) {
+        const keyAt = probe.keyAt;
+        run.latencies.push(now - keyAt);
+        probe.keyAt = null;
+        // The next paint after it, as seen from the page.
+        requestAnimationFrame(() => setTimeout(() => run.paintLatencies.push(performance.now() - keyAt), 0));
+      }
+      if (bell) ++run.bells;
+    });
+    wrap("ended", (code) => { run.exitCode = code; });
+    const keyArrives = page.keyArrives;
+    page.keyArrives = function () {
+      const promise = keyArrives.apply(this, arguments);
+      ++run.keyWaits;
+      run.waitingForKey = true;
+      return promise.then(() => { run.waitingForKey = false; });
+    };
+  };
+
+  // zeitbogen.js declares the factory: each instance it makes is watched.
+  let factory;
+  Object.defineProperty(window, "createZeitbogen", {
+    configurable: true,
+    get: () => factory && ((moduleArguments) => {
+      if (moduleArguments && moduleArguments.zbPage) watch(moduleArguments.zbPage);
+      return factory(moduleArguments);
+    }),
+    set: (value) => { factory = value; },
+  });
+})();
