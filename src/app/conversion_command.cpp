@@ -47,8 +47,10 @@ bool holdsDigit(std::string_view line) {
 }
 
 ReadValue readValue(std::string_view argument) {
-  // Read as a typed line is: an argument cannot hold the zero byte that
-  // would end a line early, so the whole argument is the line.
+  // A zero byte would end a typed line early; only a file's field can hold
+  // one, and then it is no number.
+  if (argument.find('\0') != std::string_view::npos) return {};
+  // Read as a typed line is: the whole argument is the line.
   const std::string line = typedLine(argument);
   std::array<float, 1> kept{};
   const console::LineVerdict verdict =

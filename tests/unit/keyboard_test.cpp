@@ -627,6 +627,47 @@ TEST(Keyboard, PastedTextArrivesAsOneCharacterKeyPerCharacter) {
   EXPECT_EQ(keysSent("xterm-256color", longPaste), longExpected);
 }
 
+// As the dialogue takes a paste: one key, then a look at the terminal, while
+// the terminal sends more. The queue is refilled in blocks; every key comes,
+// once, in the order sent, across every refill.
+TEST(Keyboard, APasteTakenKeyByKeyLosesAndReordersNothing) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  std::string paste;
+  std::vector<KeyMeaning> expected;
+  for (int i = 0; i < 12000; ++i) {
+    if (i % 7 == 3) {
+      paste += "\033[A";  // Up, a sequence that a refill may cut
+      expected.push_back(editCode(0x1E));
+    } else if (i % 5 == 1) {
+      paste += "\xC3\x84";
+      expected.push_back(character(0x8E));
+    } else {
+      paste += static_cast<char>('a' + i % 26);
+      expected.push_back(character(static_cast<std::uint8_t>('a' + i % 26)));
+    }
+  }
+  std::vector<KeyMeaning> keys;
+  std::string_view unsent = paste;
+  for (bool took = true; took || !unsent.empty();) {
+    if (!unsent.empty()) {
+      // A piece at a time: the pipe holds less than the whole paste.
+      const std::string_view piece = unsent.substr(0, 1000);
+      pipe.send(piece);
+      unsent.remove_prefix(piece.size());
+    }
+    took = false;
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_TRUE(keyboard.readAvailable());
+      const std::optional<PcKey> key = keyboard.nextKey(false);
+      if (!key) break;
+      took = true;
+      if (std::optional<KeyMeaning> meaning = meaningOf(key)) keys.push_back(*meaning);
+    }
+  }
+  EXPECT_EQ(keys, expected);
+}
+
 TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {
   Pipe pipe;
   Keyboard keyboard(pipe.readEnd(), "xterm-256color");
