@@ -182,6 +182,17 @@ TEST(FileConversion, ALineTooLongToBeThreeNumbersIsSaidAndSkipped) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
+TEST(FileConversion, ALineOfTheLongestLengthIsStillRead) {
+  // 1 MiB is the longest line kept; one byte more is too long.
+  constexpr std::size_t longest = 1024 * 1024;
+  std::string line = "2 30 20";
+  line.resize(longest, ' ');
+  const RedirectedRun run = convertList(line + "\n" + line + " \n");
+  EXPECT_EQ(run.output, "37 35 0\n");
+  EXPECT_EQ(run.errorOutput, "zeitbogen: -:2: the line is longer than 1048576 bytes\n");
+  EXPECT_EQ(run.exitCode, 2);
+}
+
 TEST(FileConversion, AFileThatCannotBeReadEndsWithTwo) {
   for (const Arguments& arguments : {Arguments{"-f", "/nonexistent/list"}, Arguments{"--file=/nonexistent/list"},
                                      Arguments{"-f/nonexistent/list"}, Arguments{"--file", "/nonexistent/list"}}) {

@@ -120,6 +120,14 @@ TEST(TerminalCharset, EightBitSetsGetTheirBytesAndStandInsForWhatTheyLack) {
   }
 }
 
+// IBM856 has the house glyph at 7Fh, so the byte that stands for it in the
+// set is DEL, which a terminal does not show: the stand-in goes out instead.
+TEST(TerminalCharset, ASetWhoseGlyphByteIsDelGetsTheStandIn) {
+  const TerminalCharset charset = TerminalCharset::named("IBM856");
+  if (charset.isUtf8()) GTEST_SKIP() << "no IBM856 conversion on this machine";
+  EXPECT_EQ(charset.glyph(0x7F), "^");  // the house, drawn as a roof
+}
+
 TEST(TerminalCharset, TypedBytesOfAnEightBitSetReachTheDecoderAsUtf8) {
   const struct {
     const char* name;

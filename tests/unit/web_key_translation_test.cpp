@@ -110,6 +110,7 @@ TEST(WebKeyTranslation, KeysThatGiveNoPcKey) {
       {"Pause", "Pause", None, std::nullopt},
       {"PrintScreen", "PrintScreen", None, std::nullopt},
       {"Numpad7", "7", Alt, std::nullopt},  // a character code on a PC
+      {"Numpad7", "Home", Alt, std::nullopt},  // with Num Lock off as well
       {"Quote", "\u00E4", Ctrl, std::nullopt},
       {"AudioVolumeUp", "AudioVolumeUp", None, std::nullopt},
       {"", "", None, std::nullopt},
