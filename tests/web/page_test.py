@@ -72,6 +72,8 @@ def open_page(query=""):
 
 def wait_started():
     browser.wait("return window.zeitbogenProbe.run && window.zeitbogenProbe.run.frames > 0")
+    # The controls come once the first screen is painted.
+    browser.wait("return !document.documentElement.classList.contains('starting')")
 
 
 # -- What a visitor sees ------------------------------------------------------
