@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/conversion_command.h"
+#include "app/file_conversion.h"
 #include "app/version.h"
 #include "console/runtime.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: zeitbogen [HOURS MINUTES SECONDS]\n"
-    "  or:  zeitbogen -h | --help | -V | --version\n"
+    "  or:  zeitbogen -f FILE | -h | --help | -V | --version\n"
     "Convert a time measure (hours, minutes and seconds of time) into arc\n"
     "measure (degrees, arc minutes, arc seconds) at 15 degrees per hour.\n"
     "\n"
@@ -20,21 +21,21 @@ constexpr std::string_view usage =
     "line and end; they are read as the dialogue reads them (1E3, &H1F, -5):\n"
     "  zeitbogen 2 30 20                 prints 37 35 0\n"
     "Without them, an interactive full-screen dialogue asks for the values.\n"
-    "When standard input is not a terminal, its lines are read as if typed, a\n"
-    "fourth for the closing prompt; when standard output is not a terminal, it\n"
-    "gets the dialogue's text in code page 437 with CR LF line ends:\n"
+    "Redirected, standard input is read as typed lines, a fourth for the closing\n"
+    "prompt, and standard output gets the dialogue's text (code page 437, CR LF):\n"
     "  printf '2\\n30\\n20\\n\\n' | zeitbogen > result.txt\n"
+    "Keys: ENTER ends a line, Esc erases it, Ctrl-C ends; the rest: man zeitbogen.\n"
     "\n"
-    "Keys: ENTER ends a line, Esc erases it, Ins switches insert mode,\n"
-    "Ctrl-C ends the program; the others are in the manual (man zeitbogen).\n"
-    "\n"
-    "  -h, --help     show this text and end\n"
-    "  -V, --version  show the version and end\n"
-    "  --             end of the options\n"
+    "  -f, --file=FILE  convert each line of FILE (- for standard input): three\n"
+    "                   numbers, blanks or tabs between them; one result a line\n"
+    "  -h, --help       show this text and end\n"
+    "  -V, --version    show the version and end\n"
+    "  --               end of the options\n"
     "\n"
     "Exit status: 0 after the normal end; 1 after an error report or a failed\n"
-    "write to standard output; 2 for a wrong command line; 130 after Ctrl-C;\n"
-    "128+n when ended by signal n.\n";
+    "write; 2 for a wrong command line or line of FILE; 130 after Ctrl-C; 128+n\n"
+    "after signal n.\n"
+    "Source: its git repository; a release is its commit tagged v<version>.\n";
 
 constexpr std::string_view tryHelp = "Try 'zeitbogen --help' for more information.\n";
 
@@ -56,6 +57,18 @@ CommandLineRequest simple(CommandLineRequest::Kind kind) {
 bool isOption(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-' &&
          readArgument(argument) == ArgumentReading::NoNumber;
+}
+
+// The file of -f FILE, -fFILE, --file=FILE or --file FILE (taking the
+// argument after it), if the argument is one of them.
+std::optional<std::string_view> fileOption(std::string_view argument, std::span<const char* const> arguments,
+                                           std::size_t& index) {
+  if (argument.starts_with("--file=")) return argument.substr(7);
+  if (argument.starts_with("-f") && argument.size() > 2) return argument.substr(2);
+  if ((argument == "-f" || argument == "--file") && index + 1 < arguments.size()) {
+    return std::string_view(arguments[++index]);
+  }
+  return std::nullopt;
 }
 
 const char* countWord(std::size_t count) {
@@ -87,7 +100,8 @@ std::string versionLine() {
 CommandLineRequest requestOf(std::span<const char* const> arguments) {
   CommandLineRequest request;
   bool optionsEnded = false;
-  for (std::string_view argument : arguments) {
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
       continue;
@@ -98,7 +112,19 @@ CommandLineRequest requestOf(std::span<const char* const> arguments) {
     }
     if (argument == "-h" || argument == "--help") return simple(CommandLineRequest::Kind::Help);
     if (argument == "-V" || argument == "--version") return simple(CommandLineRequest::Kind::Version);
+    if (std::optional<std::string_view> file = fileOption(argument, arguments, index)) {
+      request.kind = CommandLineRequest::Kind::File;
+      request.file = *file;
+      continue;
+    }
+    if (argument == "-f" || argument == "--file") {
+      return mistake("zeitbogen: option " + quotedArgument(argument) + " requires a file name\n");
+    }
     return mistake("zeitbogen: unknown option " + quotedArgument(argument) + "\n");
+  }
+  if (request.kind == CommandLineRequest::Kind::File) {
+    if (request.operands.empty()) return request;
+    return mistake("zeitbogen: numbers besides a file: " + quotedArgument(request.operands.front()) + "\n");
   }
   if (request.operands.empty()) return request;
   if (request.operands.size() != 3) {
@@ -117,6 +143,8 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv,
   switch (request.kind) {
     case CommandLineRequest::Kind::Dialogue:
       return std::nullopt;
+    case CommandLineRequest::Kind::File:
+      return convertFile(streams, request.file);
     case CommandLineRequest::Kind::Help:
       return writeStandardOutput(streams, usage) ? 0 : 1;
     case CommandLineRequest::Kind::Version:

@@ -47,8 +47,10 @@ bool holdsDigit(std::string_view line) {
 }
 
 ReadValue readValue(std::string_view argument) {
-  // Read as a typed line is: an argument cannot hold the zero byte that
-  // would end a line early, so the whole argument is the line.
+  // A zero byte would end a typed line early; only a file's field can hold
+  // one, and then it is no number.
+  if (argument.find('\0') != std::string_view::npos) return {};
+  // Read as a typed line is: the whole argument is the line.
   const std::string line = typedLine(argument);
   std::array<float, 1> kept{};
   const console::LineVerdict verdict =
@@ -78,7 +80,12 @@ void appendNumber(float value, std::string& out) {
 ArgumentReading readArgument(std::string_view argument) { return readValue(argument).reading; }
 
 std::string quotedArgument(std::string_view argument) {
-  return "'" + platform::shownText(argument) + "'";
+  // Appended, not "'" + text: g++ 12 with the release build's inlining
+  // warns of an overlapping copy there (-Wrestrict) that cannot happen.
+  std::string quoted(1, '\'');
+  quoted += platform::shownText(argument);
+  quoted += '\'';
+  return quoted;
 }
 
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments) {

@@ -2,7 +2,6 @@
 // block: the signature, then records of a 16-bit id (little-endian) and a
 // zero-terminated text, then the end mark FFFFh.
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "console/runtime.h"
@@ -121,20 +120,35 @@ constexpr auto buildTable() {
 
 constexpr auto table = buildTable();
 
+// Where each record's text lies in the table, found once at compile time:
+// a prompt's text is looked up for every line read.
+struct Record {
+  ErrorCode id;
+  std::size_t at;
+  std::size_t length;
+};
+
+constexpr auto buildRecords() {
+  std::array<Record, messages.size()> records{};
+  std::size_t at = signature.size();
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    records[i] = {messages[i].id, at + 2, messages[i].text.size()};
+    at += 2 + messages[i].text.size() + 1;
+  }
+  return records;
+}
+
+constexpr auto records = buildRecords();
+
 }  // namespace
 
 std::span<const std::uint8_t> messageTable() { return table; }
 
 std::optional<std::string_view> messageText(ErrorCode id) {
-  std::size_t at = signature.size();
-  for (;;) {
-    ErrorCode recordId = static_cast<ErrorCode>(table[at] | table[at + 1] << 8);
-    if (recordId == endMark) return std::nullopt;
-    const char* text = reinterpret_cast<const char*>(&table[at + 2]);
-    std::size_t length = std::strlen(text);
-    if (recordId == id) return std::string_view(text, length);
-    at += 2 + length + 1;
+  for (const Record& record : records) {
+    if (record.id == id) return std::string_view(reinterpret_cast<const char*>(&table[record.at]), record.length);
   }
+  return std::nullopt;
 }
 
 }  // namespace zb::console

@@ -20,6 +20,11 @@ class OutputBuffer {
 
   // False once a write has failed; nothing is written after that.
   bool write(std::span<const std::uint8_t> bytes) {
+    // A byte at a time is how the dialogue's text mostly comes.
+    if (bytes.size() == 1 && used_ < buffer_.size() && !failed_) {
+      buffer_[used_++] = bytes[0];
+      return true;
+    }
     if (failed_) return false;
     if (used_ + bytes.size() > buffer_.size() && !flush()) return false;
     if (bytes.size() > buffer_.size()) return send(bytes);

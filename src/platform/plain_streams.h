@@ -4,6 +4,8 @@
 // its own way.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,14 @@ class PlainStreams {
   // a failed write, with why it failed (in strerror's words) in failure.
   virtual bool writeOutput(std::string_view text, std::string& failure) = 0;
   virtual void writeError(std::string_view text) = 0;
+  // A named file ("-": standard input) for readInput; false with the reason.
+  virtual bool openInput(std::string_view /*name*/, std::string& failure) {
+    failure = "cannot read files here";
+    return false;
+  }
+  // The next bytes of it: how many, 0 at its end, -1 after a failed read
+  // (with the reason).
+  virtual long readInput(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
 };
 
 // The process's own standard streams.

@@ -25,7 +25,8 @@ TEST(UsageText, FitsAnEightyColumnTerminalInPlainAscii) {
 TEST(UsageText, NamesBothOptionsAndTheManualPage) {
   for (const char* wanted : {"--help", "--version", "man zeitbogen", "Exit status", "-h, --help",
                              "-V, --version", "zeitbogen 2 30 20", "printf '2\\n30\\n20\\n\\n'",
-                             "fourth", "2 for a wrong command line"}) {
+                             "fourth", "2 for a wrong command line", "git repository",
+                             "-f, --file=FILE", "- for standard input"}) {
     EXPECT_NE(usageText().find(wanted), std::string_view::npos) << wanted;
   }
 }

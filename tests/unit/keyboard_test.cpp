@@ -324,6 +324,16 @@ TEST(Keyboard, SequencesThatAreNoKeysAreDroppedWhole) {
 
 const KeyMeaning left = editCode(0x1D), eraseLine = editCode(0x15), enter = editCode(0x0D);
 
+// 64 parameter bytes are kept: a key sent with that many is still the key
+// (here a press of a with sub-parameters that are not looked at); one
+// more, and the sequence is over-long and dropped.
+TEST(Keyboard, ASequenceAtTheLongestKeptLengthIsStillAKey) {
+  const std::string longest = "97;1:1" + repeated(":1", 29);
+  ASSERT_EQ(longest.size(), 64u);
+  EXPECT_EQ(decoded("xterm-256color", "\033[" + longest + "u"), std::vector{character('a')});
+  EXPECT_EQ(decoded("xterm-256color", "\033[" + longest + "1u"), std::vector<KeyMeaning>{});
+}
+
 TEST(Keyboard, TheKittyProtocolIgnoresTheLockKeysAndTypesOnPressAndRepeat) {
   expectKeys("xterm-256color",
              {
@@ -615,6 +625,47 @@ TEST(Keyboard, PastedTextArrivesAsOneCharacterKeyPerCharacter) {
     longExpected.push_back(character(0x8E));
   }
   EXPECT_EQ(keysSent("xterm-256color", longPaste), longExpected);
+}
+
+// As the dialogue takes a paste: one key, then a look at the terminal, while
+// the terminal sends more. The queue is refilled in blocks; every key comes,
+// once, in the order sent, across every refill.
+TEST(Keyboard, APasteTakenKeyByKeyLosesAndReordersNothing) {
+  Pipe pipe;
+  Keyboard keyboard(pipe.readEnd(), "xterm-256color");
+  std::string paste;
+  std::vector<KeyMeaning> expected;
+  for (int i = 0; i < 12000; ++i) {
+    if (i % 7 == 3) {
+      paste += "\033[A";  // Up, a sequence that a refill may cut
+      expected.push_back(editCode(0x1E));
+    } else if (i % 5 == 1) {
+      paste += "\xC3\x84";
+      expected.push_back(character(0x8E));
+    } else {
+      paste += static_cast<char>('a' + i % 26);
+      expected.push_back(character(static_cast<std::uint8_t>('a' + i % 26)));
+    }
+  }
+  std::vector<KeyMeaning> keys;
+  std::string_view unsent = paste;
+  for (bool took = true; took || !unsent.empty();) {
+    if (!unsent.empty()) {
+      // A piece at a time: the pipe holds less than the whole paste.
+      const std::string_view piece = unsent.substr(0, 1000);
+      pipe.send(piece);
+      unsent.remove_prefix(piece.size());
+    }
+    took = false;
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_TRUE(keyboard.readAvailable());
+      const std::optional<PcKey> key = keyboard.nextKey(false);
+      if (!key) break;
+      took = true;
+      if (std::optional<KeyMeaning> meaning = meaningOf(key)) keys.push_back(*meaning);
+    }
+  }
+  EXPECT_EQ(keys, expected);
 }
 
 TEST(Keyboard, KeysSentBeforeTheEndOfFileAreStillRead) {

@@ -54,6 +54,11 @@ void Keyboard::pushTyped(std::string_view bytes) {
 }
 
 bool Keyboard::readAvailable() {
+  // Refilled in blocks: while the queue is fuller than its low-water mark,
+  // keys are taken without a look at the terminal, so that a long paste
+  // costs one read a block and not one a key. What stays with the terminal
+  // meanwhile keeps its order.
+  if (decoder_.room() < refillRoom) return true;
   for (;;) {
     switch (readOnce()) {
       case ReadResult::Bytes:

@@ -52,6 +52,9 @@ class Keyboard {
   // Bytes as the terminal sent them to the decoder, which reads UTF-8.
   void pushTyped(std::string_view bytes);
 
+  // The room in the key queue below which it is not refilled.
+  static constexpr std::size_t refillRoom = 1024;
+
   int fd_;
   KeyDecoder decoder_;
   TerminalCharset charset_;

@@ -20,6 +20,12 @@ class DescriptorStreams final : public PlainStreams {
   void writeError(std::string_view text) override {
     writeAllTo(STDERR_FILENO, text.data(), text.size());
   }
+  bool openInput(std::string_view name, std::string& failure) override { return input_.open(name, failure); }
+  long readInput(std::span<std::uint8_t> buffer, std::string& failure) override {
+    return input_.read(buffer, failure);
+  }
+
+  InputFile input_;
 } descriptorStreams;
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/posix/standard_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -21,21 +24,64 @@ void waitFor(int fd, short event) {
   }
 }
 
-}  // namespace
-
-int readStandardInputByte() {
-  std::uint8_t byte;
+// One read of up to length bytes: how many, 0 at the end, -1 with errno.
+long readSome(int fd, void* into, std::size_t length) {
   for (;;) {
-    ssize_t count = ::read(STDIN_FILENO, &byte, 1);
-    if (count == 1) return byte;
-    if (count == 0) return -1;  // only a read of nothing is the end
+    const ssize_t count = ::read(fd, into, length);
+    if (count >= 0) return static_cast<long>(count);
     if (errno == EINTR) continue;
     if (isWouldBlock(errno)) {
-      waitFor(STDIN_FILENO, POLLIN);
+      waitFor(fd, POLLIN);
       continue;
     }
     return -1;
   }
+}
+
+// Standard input as a regular file: a block read ahead, of which `taken`
+// bytes have been given out. Only a regular file can be read ahead, since
+// only its offset can be set back for the next reader; a pipe's bytes,
+// once read, are gone from it.
+struct ReadAhead {
+  enum class Kind : std::uint8_t { Unknown, Stream, RegularFile };
+  Kind kind = Kind::Unknown;
+  std::array<std::uint8_t, 64 * 1024> block;
+  std::size_t filled = 0;
+  std::size_t taken = 0;
+};
+ReadAhead standardInput;
+
+ReadAhead::Kind kindOfStandardInput() {
+  struct stat status {};
+  if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) return ReadAhead::Kind::RegularFile;
+  return ReadAhead::Kind::Stream;
+}
+
+}  // namespace
+
+int readStandardInputByte() {
+  ReadAhead& in = standardInput;
+  if (in.kind == ReadAhead::Kind::Unknown) in.kind = kindOfStandardInput();
+  if (in.kind == ReadAhead::Kind::Stream) {
+    std::uint8_t byte;
+    // Only a read of nothing is the end; an error has nothing more either.
+    return readSome(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+  }
+  if (in.taken == in.filled) {
+    const long count = readSome(STDIN_FILENO, in.block.data(), in.block.size());
+    in.taken = 0;
+    in.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (in.filled == 0) return -1;
+  }
+  return in.block[in.taken++];
+}
+
+void giveBackUnreadInput() {
+  ReadAhead& in = standardInput;
+  if (in.taken == in.filled) return;
+  const auto unread = static_cast<off_t>(in.filled - in.taken);
+  in.taken = in.filled = 0;
+  ::lseek(STDIN_FILENO, -unread, SEEK_CUR);
 }
 
 bool writeAllTo(int fd, const void* data, std::size_t length) {
@@ -54,6 +100,33 @@ bool writeAllTo(int fd, const void* data, std::size_t length) {
     length -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+InputFile::~InputFile() {
+  if (owned_) ::close(fd_);
+}
+
+bool InputFile::open(std::string_view name, std::string& failure) {
+  if (owned_) ::close(fd_);
+  owned_ = false;
+  if (name == "-") {
+    fd_ = STDIN_FILENO;
+    return true;
+  }
+  const std::string path(name);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    failure = std::strerror(errno);
+    return false;
+  }
+  owned_ = true;
+  return true;
+}
+
+long InputFile::read(std::span<std::uint8_t> buffer, std::string& failure) {
+  const long count = readSome(fd_, buffer.data(), buffer.size());
+  if (count < 0) failure = std::strerror(errno);
+  return count;
 }
 
 std::string DescriptorSink::failure() const { return std::strerror(errno); }

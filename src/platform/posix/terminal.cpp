@@ -174,6 +174,7 @@ void TerminalPlatform::end(int code) {
   // Flushed while a signal can still end the process: a reader that never
   // reads must not make it unkillable.
   output_.flush();
+  giveBackUnreadInput();
   terminal_session::end();
   // The terminal's own mode makes the line ends now.
   const std::string errorText = frame_.errorText("\n", isatty(STDERR_FILENO) == 1);

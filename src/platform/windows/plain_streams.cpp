@@ -21,6 +21,12 @@ class HandleStreams final : public PlainStreams {
   void writeError(std::string_view text) override {
     writeMessageTo(GetStdHandle(STD_ERROR_HANDLE), text);
   }
+  bool openInput(std::string_view name, std::string& failure) override { return input_.open(name, failure); }
+  long readInput(std::span<std::uint8_t> buffer, std::string& failure) override {
+    return input_.read(buffer, failure);
+  }
+
+  InputFile input_;
 } handleStreams;
 
 }  // namespace

@@ -134,4 +134,73 @@ std::string writeFailureText(DWORD error) {
   return utf8Of(std::wstring_view(text, length));
 }
 
+namespace {
+
+std::wstring wideName(std::string_view name) {
+  for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int length = MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (length <= 0 && !name.empty()) continue;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), wide.data(), length);
+    return wide;
+  }
+  return {};
+}
+
+// In the same words as on a POSIX system where the cause is the same.
+std::string readFailureText(DWORD error, const std::wstring& name) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "Is a directory";
+      }
+      return "Permission denied";
+    }
+    default:
+      return writeFailureText(error);
+  }
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (owned_) CloseHandle(handle_);
+}
+
+bool InputFile::open(std::string_view name, std::string& failure) {
+  if (owned_) CloseHandle(handle_);
+  owned_ = false;
+  if (name == "-") {
+    handle_ = GetStdHandle(STD_INPUT_HANDLE);
+    return true;
+  }
+  const std::wstring wide = wideName(name);
+  handle_ = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    failure = readFailureText(GetLastError(), wide);
+    return false;
+  }
+  owned_ = true;
+  return true;
+}
+
+long InputFile::read(std::span<std::uint8_t> buffer, std::string& failure) {
+  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return 0;  // no standard input: nothing in it
+  DWORD count = 0;
+  if (ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
+    return static_cast<long>(count);
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE) return 0;  // the writer has gone: the end
+  failure = readFailureText(error, {});
+  return -1;
+}
+
 }  // namespace zb::platform

@@ -44,6 +44,23 @@ bool writeMessageTo(HANDLE handle, std::string_view text);
 // "/?" (the Windows way to ask for help) as "--help", up to a "--".
 std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv);
 
+// A named file ("-": standard input) read in blocks. The name is UTF-8, or
+// else in the system's code page.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+  bool open(std::string_view name, std::string& failure);
+  // How many bytes were read, 0 at the end, -1 after an error.
+  long read(std::span<std::uint8_t> buffer, std::string& failure);
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool owned_ = false;
+};
+
 // A handle as the sink of an OutputBuffer.
 struct HandleSink {
   HANDLE handle;
