@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/refused_run.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
@@ -132,10 +133,7 @@ TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
        "zeitbogen: expected three numbers (hours, minutes, seconds), got one\n" + tryHelp},
   };
   for (const auto& c : cases) {
-    const RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, c.arguments);
-    EXPECT_EQ(run.exitCode, 2) << c.error;
-    EXPECT_EQ(run.output, "") << c.error;
-    EXPECT_EQ(run.errorOutput, c.error);
+    expectRefused(runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, c.arguments), c.error);
   }
 }
 
