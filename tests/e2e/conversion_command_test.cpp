@@ -79,11 +79,7 @@ TEST(ConversionCommand, ArithmeticErrorGivesTheDialoguesErrorText) {
 }
 
 TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
-  const std::string tryHelp = "Try 'zeitbogen --help' for more information.\n";
-  const struct {
-    Arguments arguments;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"2,5", "30", "20"}, "zeitbogen: not a number: '2,5'\n"},
       {{"2", "abc", "20"}, "zeitbogen: not a number: 'abc'\n"},
       {{"2", "30", "20x"}, "zeitbogen: not a number: '20x'\n"},

@@ -198,11 +198,7 @@ TEST(FileConversion, AFileThatCannotBeReadEndsWithTwo) {
 }
 
 TEST(FileConversion, MistakesInTheOptionEndWithTwoBeforeAnythingIsRead) {
-  const std::string tryHelp = "Try 'zeitbogen --help' for more information.\n";
-  const struct {
-    Arguments arguments;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"-f"}, "zeitbogen: option '-f' requires a file name\n" + tryHelp},
       {{"--file"}, "zeitbogen: option '--file' requires a file name\n" + tryHelp},
       {{"-f", "-", "1"}, "zeitbogen: numbers besides a file: '1'\n" + tryHelp},
