@@ -19,7 +19,7 @@ namespace {
 // A KOI8-R locale of the tests' own, made once.
 class Koi8rLocale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { locale_.make(); }
+  void SetUp() override { locale_.make(); }
   static void TearDownTestSuite() { locale_.remove(); }
 
   static OwnLocale locale_;

@@ -20,7 +20,7 @@ namespace {
 // A Latin-1 locale of the tests' own, made once.
 class Latin1Locale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { locale_.make(); }
+  void SetUp() override { locale_.make(); }
   static void TearDownTestSuite() { locale_.remove(); }
 
   static SessionOptions latin1Terminal() {
