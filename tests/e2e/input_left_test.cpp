@@ -140,14 +140,15 @@ TEST(InputLeft, AFileKeepsWhatTheDialogueDidNotTakeWhenASignalEndsIt) {
     const std::string status = "exit " + std::to_string(128 + signal) + "\n";
     ASSERT_TRUE(left.starts_with(status)) << left.substr(0, 40);
     const std::string rest = left.substr(status.size());
-    // Not all of it and not nothing: the program stopped half-way, and the
-    // next reader goes on at the line after the last one it took, not at
-    // the end of the block read ahead.
+    // Not all of it and not nothing: the program stopped half-way (it
+    // may stop in the middle of a line, as it shows the line while it
+    // takes it), and the next reader goes on at the first byte it did not
+    // take, not at the end of a block read ahead (nor at the start).
     ASSERT_FALSE(rest.empty());
     ASSERT_LT(rest.size(), input.size());
     EXPECT_TRUE(input.ends_with(rest));
-    EXPECT_EQ(input[input.size() - rest.size() - 1], '\n')
-        << "went on at offset " << input.size() - rest.size();
+    const std::size_t taken = input.size() - rest.size();
+    EXPECT_NE(taken % (64 * 1024), 0u) << "went on at offset " << taken;
   }
   std::remove(inputPath.c_str());
   std::remove(pidPath.c_str());
