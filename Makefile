@@ -4,7 +4,9 @@
 # say which of its options is missing.
 #   make run    build the program alone (no tests, no benchmarks), start it
 #   make test   build, run every test (optimised build, then the sanitizer
-#               build)
+#               build); it builds only what it runs: the Wine tests, the
+#               benchmarks and the checks over every bit pattern are built
+#               by the targets that run them
 #   make test-clang, make test-i686   the same code built with clang, and for
 #               32-bit x86 (the console run time and its unit tests)
 #   make windows  build/windows/zeitbogen.exe (MinGW-w64 cross build)
@@ -19,24 +21,28 @@
 #   make install, make uninstall   the program (stripped) and its manual
 #               under PREFIX (/usr/local), below DESTDIR when that is set
 
-.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize release exhaustive exhaustive-sample bench fuzz fuzz-run deb install uninstall clean
+.PHONY: run test test-clang test-i686 windows test-windows web test-web bench-web deps build build-program build-sanitize build-wine-tests build-exhaustive build-bench build-page-references release exhaustive exhaustive-sample bench fuzz fuzz-run deb install uninstall clean
+
+# Tests run side by side, one per core this make may use (nproc counts
+# those: under taskset, only the ones it allows).
+TEST_JOBS ?= $(shell nproc)
 
 run: build-program
 	./build/program/zeitbogen
 
 test: build build-sanitize
-	ctest --preset default
-	ctest --preset sanitize
+	ctest --preset default -j$(TEST_JOBS)
+	ctest --preset sanitize -j$(TEST_JOBS)
 
 test-clang:
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
-	ctest --preset clang
+	ctest --preset clang -j$(TEST_JOBS)
 
 test-i686:
 	cmake --preset i686 >/dev/null
 	cmake --build --preset i686
-	ctest --preset i686
+	ctest --preset i686 -j$(TEST_JOBS)
 
 deps:
 	./tools/install-deps
@@ -54,13 +60,30 @@ build-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 
+# What the default build leaves out, each for the target that runs it.
+build-wine-tests:
+	cmake --preset default >/dev/null
+	cmake --build --preset wine
+
+build-exhaustive:
+	cmake --preset default >/dev/null
+	cmake --build --preset exhaustive
+
+build-bench:
+	cmake --preset default >/dev/null
+	cmake --build --preset bench
+
+build-page-references:
+	cmake --preset default >/dev/null
+	cmake --build --preset page-references
+
 windows:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 
 # The unit tests cross-built and run under Wine, then zeitbogen.exe under
 # Wine driven from the Linux build (pseudo-terminal, redirected handles).
-test-windows: windows build
+test-windows: windows build build-wine-tests
 	ctest --preset windows
 	ctest --preset wine
 
@@ -69,12 +92,12 @@ web:
 	cmake --build --preset web
 
 # The native build gives what the page is compared with.
-test-web: web build
-	ctest --preset web
+test-web: web build-page-references
+	ctest --preset web -j$(TEST_JOBS)
 
 # The page's figures (bench/web.py): size, first frame, key to frame,
 # WebAssembly against native.
-bench-web: test-web
+bench-web: test-web build-bench
 	/usr/bin/python3 -B bench/web.py
 
 # One fully static file (build/release/zeitbogen): no dynamic loader at start.
@@ -84,18 +107,18 @@ release:
 	cmake --build --preset release
 
 # The checks over every bit pattern (minutes, many threads).
-exhaustive: build
+exhaustive: build-exhaustive
 	ctest --preset exhaustive
 
 # A sample of them on two threads, for CI (seconds): every 64th float
 # pattern for number output, a sixteenth of the carry checks, two million
 # typed lines and numbers for number entry.
-exhaustive-sample: build
+exhaustive-sample: build-exhaustive
 	./build/default/tests/format_single_all_patterns 2 64
 	./build/default/tests/carry_equivalence_all 2 16
 	./build/default/tests/number_entry_differential 2000000
 
-bench: build
+bench: build-bench
 	./bench/run
 
 fuzz:

@@ -10,8 +10,6 @@ namespace zb::e2e {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The budgets. On xterm-256color each action costs what its change needs;
 // on screen the blanks in colour that bce would erase are sent one by one
 // (the first screen's 2,000 cells, a row blanked or scrolled in), and the
@@ -43,17 +41,24 @@ const std::vector<Budget>& budgets() {
   return table;
 }
 
-// The bytes a key (or a paste) costs until the screen shows `done`.
+void settle(EmulatedTerminal& session) {
+  if (!session.settle()) {
+    throw ResultNotShown("the program never came to rest:\n" + session.screenDump());
+  }
+}
+
+// The bytes a key (or a paste) costs: until the screen shows `done` and
+// the program has nothing more to send.
 template <typename Condition>
 std::size_t cost(EmulatedTerminal& session, std::string_view keys, Condition done) {
-  session.settle(100ms);
+  settle(session);
   const std::size_t before = session.bytesReceived();
   session.send(keys);
   if (!session.waitUntil(done)) {
     throw ResultNotShown("no result for " + std::to_string(keys.size()) + " key bytes:\n" +
                          session.screenDump());
   }
-  session.settle(150ms);
+  settle(session);
   if (std::getenv("TERMINAL_BYTES_TRACE") != nullptr) {
     std::string shown;
     for (char c : session.received().substr(before)) {
@@ -104,7 +109,7 @@ std::vector<ActionCost> firstScreenAndTypicalRun(const std::string& term) {
     };
   };
   waitFor(session, [&] { return session.waitForText(9, hoursPrompt) && at(9, 27)(); });
-  session.settle(150ms);
+  settle(session);
   costs.push_back({"first screen", {session.bytesReceived()}});
   cost(session, "2\r", at(10, 27));
   cost(session, "30\r", at(11, 27));
@@ -123,7 +128,7 @@ std::vector<ActionCost> firstScreenOnALargerTerminal(const std::string& term) {
   options.rows = 40;
   EmulatedTerminal session(options);
   waitForTheHoursPrompt(session);
-  session.settle(150ms);
+  settle(session);
   return {{"first screen on a 120x40 terminal", {session.bytesReceived()}}};
 }
 
@@ -153,7 +158,9 @@ std::vector<ActionCost> lineEditing(const std::string& term) {
   const std::size_t home = cost(session, "\x1b[H", at(9, 27));
   const std::size_t end = cost(session, "\x1b[F", at(9, 67));
   cost(session, "\x1b[H", at(9, 27));
-  for (int i = 1; i <= 20; ++i) cost(session, "\x1b[C", at(9, 27 + i));
+  std::string twentyRight;
+  for (int i = 0; i < 20; ++i) twentyRight += "\x1b[C";
+  cost(session, twentyRight, at(9, 47));
   const std::size_t overwrite = cost(session, "x", at(9, 48));
   const std::size_t insertKey = cost(session, "\x1b[2~", shape(VTERM_PROP_CURSORSHAPE_BLOCK));
   const std::size_t insert =

@@ -35,6 +35,20 @@ void typeInInsertMode(EmulatedTerminal& session) {
   })) << session.screenDump();
 }
 
+// `bg` for a stopped job that is not the terminal's foreground job: it is
+// continued, stops again at once and sends nothing after the first `sent`
+// bytes; the terminal keeps the mode the shell has.
+void continuedInTheBackgroundItStopsAgainUnheard(EmulatedTerminal& session, std::size_t sent) {
+  const long switches = session.voluntarySwitches();
+  session.continueInBackground();
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.voluntarySwitches() > switches && session.processState() == 'T';
+  })) << "not stopped again: state " << session.processState();
+  session.settle();
+  EXPECT_EQ(session.received().substr(sent), "") << "not a byte from the background";
+  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+}
+
 // From the hours prompt to the normal end, and the terminal given back.
 void finishTheDialogue(EmulatedTerminal& session) {
   session.send("\r");
@@ -86,14 +100,7 @@ TEST(TerminalGivenBack, StartedInTheBackgroundItWaitsUntouchedUntilBroughtToTheF
   ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }))
       << "not stopped: state " << session.processState();
   // `bg`: still not the terminal's foreground job, so it stops again.
-  const long switches = session.voluntarySwitches();
-  session.continueInBackground();
-  EXPECT_TRUE(session.waitUntil([&] {
-    return session.voluntarySwitches() > switches && session.processState() == 'T';
-  })) << "not stopped again: state " << session.processState();
-  session.settle();
-  EXPECT_EQ(session.received(), "") << "not a byte from the background";
-  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+  continuedInTheBackgroundItStopsAgainUnheard(session, 0);
 
   session.bringToForeground();
   typeInInsertMode(session);
@@ -110,15 +117,7 @@ TEST(TerminalGivenBack, ContinuedInTheBackgroundAfterAStopItLeavesTheShellsTermi
   ASSERT_TRUE(session.waitUntil([&] { return session.processState() == 'T'; }));
   ASSERT_TRUE(session.waitUntil([&] { return givenBack(session); }));
   session.shellTakesTheTerminal();
-  const std::size_t stoppedAt = session.received().size();
-  const long switches = session.voluntarySwitches();
-  session.continueInBackground();
-  EXPECT_TRUE(session.waitUntil([&] {
-    return session.voluntarySwitches() > switches && session.processState() == 'T';
-  })) << "not stopped again: state " << session.processState();
-  session.settle();
-  EXPECT_EQ(session.received().size(), stoppedAt) << "not a byte from the background";
-  EXPECT_TRUE(sameTerminalMode(session.terminalMode(), session.modeAtStart()));
+  continuedInTheBackgroundItStopsAgainUnheard(session, session.received().size());
 
   session.scribble();
   session.bringToForeground();

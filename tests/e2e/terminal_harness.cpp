@@ -6,6 +6,7 @@
 #include <utmp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace zb::e2e {
 
@@ -123,6 +123,40 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+// The process's state letter in /proc (R, S, T for stopped, ...; ? when
+// it is gone).
+char stateOf(pid_t process) {
+  // The state follows the command name, which is in parentheses.
+  std::string stat = readFile("/proc/" + std::to_string(process) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+long voluntarySwitchesOf(pid_t process) {
+  const std::string status = readFile("/proc/" + std::to_string(process) + "/status");
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
+  const std::size_t at = status.find(std::string("\n") + std::string(field));
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + field.size());
+}
+
+// Asleep (waiting for input), stopped, or ended: the process does nothing
+// until something from outside wakes it.
+bool atRest(char state) {
+  return state == 'S' || state == 'T' || state == 't' || state == 'Z' || state == '?';
+}
+
+// Waits until the process has woken since it had `switches` voluntary
+// switches and has gone to sleep again (or has ended).
+void waitUntilAsleepAgain(pid_t process, long switches) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const char state = stateOf(process);
+    if (state == 'Z' || state == '?') return;
+    if (state == 'S' && voluntarySwitchesOf(process) > switches) return;
+    ::poll(nullptr, 0, 1);  // looks again in a millisecond
+  }
+}
+
 // Waits for a redirected run to end and takes what it wrote (the files are
 // removed).
 RedirectedRun collectRun(pid_t child, const char* outputPath, const char* errorPath) {
@@ -192,6 +226,7 @@ EmulatedTerminal::EmulatedTerminal(SessionOptions options) {
   ::close(programPipe[1]);
   ::close(control[0]);
   shellControl_ = control[1];
+  childEnded_ = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
   program_ = child_;
   if (options.jobControl && ::read(programPipe[0], &program_, sizeof program_) != sizeof program_) {
     throw std::runtime_error("the stand-in shell did not start the program");
@@ -217,6 +252,7 @@ EmulatedTerminal::~EmulatedTerminal() {
   }
   if (master_ >= 0) ::close(master_);
   ::close(shellControl_);
+  if (childEnded_ >= 0) ::close(childEnded_);
   if (vterm_) vterm_free(vterm_);
 }
 
@@ -246,19 +282,9 @@ void EmulatedTerminal::send(std::string_view bytes) {
 void EmulatedTerminal::scribble(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
 void EmulatedTerminal::signal(int signal) { kill(program_, signal); }
-char EmulatedTerminal::processState() const {
-  // The state follows the command name, which is in parentheses.
-  std::string stat = readFile("/proc/" + std::to_string(program_) + "/stat");
-  std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
+char EmulatedTerminal::processState() const { return stateOf(program_); }
 
-long EmulatedTerminal::voluntarySwitches() const {
-  const std::string status = readFile("/proc/" + std::to_string(program_) + "/status");
-  constexpr std::string_view field = "voluntary_ctxt_switches:";
-  const std::size_t at = status.find(std::string("\n") + std::string(field));
-  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + field.size());
-}
+long EmulatedTerminal::voluntarySwitches() const { return voluntarySwitchesOf(program_); }
 
 void EmulatedTerminal::scribble() {
   std::string junk = "\x1b[0;31;43m\x1b[H";
@@ -350,10 +376,24 @@ bool EmulatedTerminal::waitForText(int row, std::string_view wanted, int column)
   });
 }
 
-void EmulatedTerminal::settle(std::chrono::milliseconds quiet) {
-  auto deadline = std::chrono::steady_clock::now() + quiet;
-  while (std::chrono::steady_clock::now() < deadline && pump(std::chrono::milliseconds(20))) {
+bool EmulatedTerminal::settle(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    // At rest before and after a read that brought nothing, and not woken
+    // in between: whatever it wrote before has been read (the read's wait
+    // covers the moment the terminal takes to pass bytes on).
+    const long switches = voluntarySwitches();
+    if (!atRest(processState())) {
+      if (!pump(std::chrono::milliseconds(1))) return true;
+      continue;
+    }
+    const std::size_t before = bytesReceived_;
+    if (!pump(std::chrono::milliseconds(20))) return true;  // it has ended and said everything
+    if (bytesReceived_ == before && atRest(processState()) && voluntarySwitches() == switches) {
+      return true;
+    }
   }
+  return false;
 }
 
 std::optional<int> EmulatedTerminal::waitForExit(std::chrono::milliseconds timeout) {
@@ -365,8 +405,17 @@ std::optional<int> EmulatedTerminal::waitForExit(std::chrono::milliseconds timeo
       exitCode_ = exitCodeOf(status);
       break;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    if (!pump(std::chrono::milliseconds(20))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return std::nullopt;
+    if (!pump(std::chrono::milliseconds(20))) {
+      // Everything said: wait for the end itself (without a pidfd, a kernel
+      // before 5.3, look again every few milliseconds).
+      pollfd ended{childEnded_, POLLIN, 0};
+      const auto wait = childEnded_ >= 0
+                            ? std::chrono::duration_cast<std::chrono::milliseconds>(left)
+                            : std::chrono::milliseconds(5);
+      ::poll(&ended, 1, static_cast<int>(wait.count()) + 1);
+    }
   }
   while (pump(std::chrono::milliseconds(50))) {
   }
@@ -509,6 +558,7 @@ RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks
   fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK);
   std::vector<std::string> environment = baseEnvironment("xterm-256color", {});
   pid_t child = fork();
+  long switches = -1;  // a fresh process has gone to sleep once it waits for input
   if (child == 0) {
     setsid();
     ::close(input[1]);
@@ -518,8 +568,10 @@ RedirectedRun runWithLateNonBlockingInput(const std::vector<std::string>& chunks
   }
   ::close(input[0]);
   for (const std::string& chunk : chunks) {
-    // The program finds the pipe empty between two chunks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The program finds the pipe empty between two chunks: each is written
+    // once it has read all before and waits for more.
+    waitUntilAsleepAgain(child, switches);
+    switches = voluntarySwitchesOf(child);
     if (::write(input[1], chunk.data(), chunk.size()) < 0) break;
   }
   ::close(input[1]);

@@ -95,9 +95,11 @@ class EmulatedTerminal {
   bool waitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool waitForText(int row, std::string_view text, int column = 1);
-  // Gives the program time to answer, then reads what it wrote (for checks
-  // that something does not happen).
-  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+  // Reads until the program has sent all it has to send for now: it waits
+  // (for input, or stopped) or has ended, and stayed so while nothing more
+  // came (for counting bytes, and for checks that something does not
+  // happen). False when it did not come to rest in the time.
+  bool settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   // The program's exit code, or 128 + the signal that ended it; none when
   // it has not ended in time.
@@ -131,6 +133,7 @@ class EmulatedTerminal {
   pid_t child_ = -1;    // the program, or the stand-in shell around it
   pid_t program_ = -1;  // the program
   int shellControl_ = -1;  // to the stand-in shell: what it is to do with the job
+  int childEnded_ = -1;    // readable once the child has ended (a pidfd)
   std::optional<int> exitCode_;
   bool outputEnded_ = false;
   bool eightBit_ = false;  // the program's bytes are Latin-1

@@ -121,17 +121,18 @@ TEST(TerminalManners, TerminalWithoutCursorAddressingGetsNoScreen) {
   std::filesystem::remove_all(terminfo, ignored);
 }
 
-// The bytes of the cursor's shapes and of the give-back, per terminal type.
+// Which form each terminal type takes, and each form's bytes, are the
+// unit tests' (unit/terminal_manners_test.cpp). Here one type of each form,
+// and one without an entry: a whole run sends the shapes in its TERM's
+// form and in no other, and gives the cursor back at its very end.
 TEST(TerminalManners, CursorShapeOnlyInTheFormTheTerminalTakes) {
   const struct {
     const char* term;
     std::string underline, insert, atEnd;
   } cases[] = {
       {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0m\x1b[0 q\x1b[?25h"},
-      {"tmux-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0m\x1b[0 q\x1b[?25h"},
       {"linux", "\x1b[?2c", "\x1b[?4c", "\x1b[0m\x1b[?0c\x1b[?25h"},
       {"vt100", "", "", "\x1b[0m\x1b[?25h"},
-      {"screen", "", "", "\x1b[0m\x1b[?25h"},
       {"no-such-terminal", "", "", "\x1b[0m\x1b[?25h"},
   };
   for (const auto& c : cases) {

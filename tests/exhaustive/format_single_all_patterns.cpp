@@ -98,10 +98,8 @@ void work() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using zb::testing::countArgument;
-  const auto threads = static_cast<unsigned>(
-      countArgument(argc, argv, 1, std::max(std::thread::hardware_concurrency(), 1u),
-                    zb::testing::maxThreads));
+  using namespace zb::testing;
+  const unsigned threads = threadsArgument(argc, argv, 1);
   stride = static_cast<std::uint32_t>(
       countArgument(argc, argv, 2, 1, std::numeric_limits<std::uint32_t>::max()));
 

@@ -1,7 +1,9 @@
 #include "support/count_argument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace zb::testing {
 
@@ -26,6 +28,11 @@ std::uint64_t countArgument(int argc, char** argv, int index, std::uint64_t fall
   std::fprintf(stderr, "%s: argument %d must be a whole number from 1 to %llu, not '%s'\n",
                argv[0], index, static_cast<unsigned long long>(most), argv[index]);
   std::exit(2);
+}
+
+unsigned threadsArgument(int argc, char** argv, int index) {
+  const unsigned hardwareThreads = std::max(std::thread::hardware_concurrency(), 1u);
+  return static_cast<unsigned>(countArgument(argc, argv, index, hardwareThreads, maxThreads));
 }
 
 }  // namespace zb::testing

@@ -21,4 +21,8 @@ std::optional<std::uint64_t> readCount(std::string_view text, std::uint64_t most
 std::uint64_t countArgument(int argc, char** argv, int index, std::uint64_t fallback,
                             std::uint64_t most);
 
+// argv[index] as the number of threads to run: every hardware thread when
+// there are fewer arguments, at most maxThreads.
+unsigned threadsArgument(int argc, char** argv, int index);
+
 }  // namespace zb::testing

@@ -324,6 +324,16 @@ TEST(Keyboard, SequencesThatAreNoKeysAreDroppedWhole) {
 
 const KeyMeaning left = editCode(0x1D), eraseLine = editCode(0x15), enter = editCode(0x0D);
 
+// 64 parameter bytes are kept: a key sent with that many is still the key
+// (here a press of a with sub-parameters that are not looked at); one
+// more, and the sequence is over-long and dropped.
+TEST(Keyboard, ASequenceAtTheLongestKeptLengthIsStillAKey) {
+  const std::string longest = "97;1:1" + repeated(":1", 29);
+  ASSERT_EQ(longest.size(), 64u);
+  EXPECT_EQ(decoded("xterm-256color", "\033[" + longest + "u"), std::vector{character('a')});
+  EXPECT_EQ(decoded("xterm-256color", "\033[" + longest + "1u"), std::vector<KeyMeaning>{});
+}
+
 TEST(Keyboard, TheKittyProtocolIgnoresTheLockKeysAndTypesOnPressAndRepeat) {
   expectKeys("xterm-256color",
              {

@@ -78,6 +78,21 @@ TEST_F(NumberEntryTest, QuestionMarkUnlessTheStatementSaysNot) {
   EXPECT_EQ(variable, 3.0f);
 }
 
+TEST_F(NumberEntryTest, OnlyTheValuesTheLineHeldAreStored) {
+  line("3");
+  beginInput(context(), prompt, dialogueInputSpec);
+  float variable = 0;
+  storeSingle(context(), variable);
+  ErrorCode raised = 0;
+  try {
+    storeSingle(context(), variable);
+  } catch (const RunTimeError& trapped) {
+    raised = trapped.code;
+  }
+  EXPECT_EQ(raised, error::illegalFunctionCall) << "a value beyond the line's one";
+  EXPECT_EQ(variable, 3.0f);
+}
+
 TEST_F(NumberEntryTest, BreakStoresNothing) {
   float variable = 7.0f;
   fake.typeText("5");

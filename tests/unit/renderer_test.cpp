@@ -82,6 +82,28 @@ TEST_F(RendererTest, TheCheapestMoveToTheNextCell) {
   }
 }
 
+// The baseline has no relative moves: up to four cells to the left are as
+// many backspaces and, where a line feed keeps the column, up to four rows
+// down as many line feeds; fewer bytes than a position.
+TEST(RendererProfiles, OnTheBaselineShortMovesAreBackspacesAndLineFeeds) {
+  Renderer renderer(TerminalCapabilities{}, true);
+  VideoMemory video;
+  video.setGeometry({80, 25});
+  std::string out;
+  renderer.render(video, {9, 30, true, CursorShape::Underline}, {80, 25}, out);
+  auto move = [&](int row, int column) {
+    renderer.render(video, {9, 30, true, CursorShape::Underline}, {80, 25}, out);
+    out.clear();
+    renderer.render(video, {row, column, true, CursorShape::Underline}, {80, 25}, out);
+    return out;
+  };
+  for (int steps = 1; steps <= 4; ++steps) {
+    const auto n = static_cast<std::size_t>(steps);
+    EXPECT_EQ(move(9, 30 - steps), std::string(n, '\b')) << steps << " cells left";
+    EXPECT_EQ(move(9 + steps, 30), std::string(n, '\n')) << steps << " rows down";
+  }
+}
+
 TEST_F(RendererTest, TypedTextCostsItsGlyphs) {
   render();
   write(9, 11, "Stunden ....... ", 0x0E);
@@ -125,6 +147,41 @@ TEST_F(RendererTest, WindowScrollsAreReplayedWithTheTerminalsScrolling) {
   // stays where it is.
   // The new row takes the pen: the cursor's cell in it must come out exact.
   EXPECT_EQ(render({24, 1, true, CursorShape::Underline}), "\x1b[37m\x1b[H\x1b[M\x1b[24H\x1b[L\r");
+}
+
+// The cursor outside the row that scrolls in, on a cell of another
+// background: below the window, or on the last line that moved up with it.
+// The new row takes the pen of its own blanks, not the cursor's cell's, and
+// the frame is the scroll and the way back to the cursor.
+TEST(RendererProfiles, AScrollWithTheCursorOutsideTheNewRowCostsTheScrollAlone) {
+  const struct {
+    int rowBefore, rowAfter;
+    std::string bytes;
+  } cases[] = {
+      {25, 25, "\x1b[40m\x1b[H\x1b[M\x1b[24H\x1b[L\n\x1b[3G"},
+      {24, 23, "\x1b[H\x1b[M\x1b[24H\x1b[L\x1b[23;3H"},
+  };
+  for (const auto& c : cases) {
+    Renderer renderer(capabilitiesOfTerminal("xterm-256color"), true);
+    VideoMemory video;
+    video.setGeometry({80, 25});
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 8; ++column) {
+        video.at(row, column) = {static_cast<std::uint8_t>('a' + row % 26), 0x07};
+      }
+    }
+    for (int column = 1; column <= 8; ++column) video.at(c.rowBefore, column).attribute = 0x1F;
+    std::string out;
+    renderer.render(video, {c.rowBefore, 3, true, CursorShape::Underline}, {80, 25}, out);
+    for (int row = 1; row < 24; ++row) {
+      for (int column = 1; column <= 80; ++column) video.at(row, column) = video.at(row + 1, column);
+    }
+    for (int column = 1; column <= 80; ++column) video.at(24, column) = {' ', 0x07};
+    video.recordScroll(1, 24);
+    out.clear();
+    renderer.render(video, {c.rowAfter, 3, true, CursorShape::Underline}, {80, 25}, out);
+    EXPECT_EQ(out, c.bytes) << "cursor on row " << c.rowAfter;
+  }
 }
 
 TEST(RendererProfiles, BesideASmallerScreenTheTerminalKeepsItsOwnColours) {

@@ -82,6 +82,9 @@ TEST(WebKeyTranslation, KeysGiveThePcKeyWordOfTheSameKey) {
       {"Numpad7", "Home", None, 0x4700},
       {"Numpad4", "4", Ctrl, 0x7300},
       {"Numpad5", "Clear", None, 0x4C00},
+      {"Numpad0", "0", None, 0x5230},
+      {"Numpad9", "9", None, 0x4939},
+      {"Numpad9", "PageUp", None, 0x4900},
       {"NumpadDecimal", ",", None, 0x532C},
       {"NumpadAdd", "+", None, 0x4E2B},
       // Ctrl-Break, however the page names it.
@@ -91,6 +94,7 @@ TEST(WebKeyTranslation, KeysGiveThePcKeyWordOfTheSameKey) {
       {"", "Enter", None, 0x1C0D},
       {"Unidentified", "ArrowLeft", None, 0x4B00},
       {"", "x", None, 0x0078},
+      {"", " ", Ctrl | Alt, 0x0020},  // AltGr as Ctrl and Alt: a blank is typed too
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wordOf(c), c.word) << c.code << " " << c.key << " modifiers " << c.modifiers;

@@ -41,6 +41,20 @@ class InConsole : public ::testing::Test {
     return cell;
   }
 
+  // The window 30 rows down a buffer 40 rows taller than it, as a classic
+  // console window stands after earlier output. Skips the test where this
+  // console's buffer cannot grow (the caller returns when IsSkipped()).
+  void moveTheWindowDownATallerBuffer(const CONSOLE_SCREEN_BUFFER_INFO& before) {
+    const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
+    const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
+    if (!SetConsoleScreenBufferSize(output, taller)) {
+      GTEST_SKIP() << "this console's buffer cannot grow";
+    }
+    const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
+                           static_cast<SHORT>(30 + height - 1)};
+    ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  }
+
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
 };
@@ -80,14 +94,8 @@ TEST_F(InConsole, ScreenFollowsAWindowScrolledDownTheBuffer) {
   // A classic console window shows a part of a taller buffer, lower down
   // after earlier output.
   const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
-  const SHORT width = before.dwSize.X;
-  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-  if (!SetConsoleScreenBufferSize(output, COORD{width, static_cast<SHORT>(height + 40)})) {
-    GTEST_SKIP() << "this console's buffer cannot grow";
-  }
-  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
-                         static_cast<SHORT>(30 + height - 1)};
-  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  moveTheWindowDownATallerBuffer(before);
+  if (IsSkipped() || HasFatalFailure()) return;
   ConsoleScreen screen(output);
   VideoMemory video;
   video.setGeometry({80, 25});
@@ -105,14 +113,8 @@ TEST_F(InConsole, ScreenFollowsAWindowThatShrankBetweenFrames) {
   // The window low in a taller buffer, then the buffer shrinks back and
   // the window with it, between two frames and without an event read.
   const CONSOLE_SCREEN_BUFFER_INFO before = bufferInfo();
-  const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-  const COORD taller{before.dwSize.X, static_cast<SHORT>(height + 40)};
-  if (!SetConsoleScreenBufferSize(output, taller)) {
-    GTEST_SKIP() << "this console's buffer cannot grow";
-  }
-  const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
-                         static_cast<SHORT>(30 + height - 1)};
-  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  moveTheWindowDownATallerBuffer(before);
+  if (IsSkipped() || HasFatalFailure()) return;
   ConsoleScreen screen(output);
   VideoMemory video;
   video.setGeometry({80, 25});
