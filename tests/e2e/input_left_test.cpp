@@ -6,12 +6,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "e2e/terminal_harness.h"
 
@@ -114,25 +112,17 @@ TEST(InputLeft, AFileKeepsWhatTheDialogueDidNotTakeWhenASignalEndsIt) {
     // shorter), the terminal's output is suspended: it falls asleep in a
     // write with the rest of the block still to take.
     std::string pid;
-    bool suspended = false;
-    for (int tries = 0; tries < 5000; ++tries) {
+    const auto progress = [&] {
       if (pid.empty()) {
-        pid = fileText(pidPath);
-        if (pid.empty() || pid.back() != '\n') pid.clear();
-        if (!pid.empty()) pid.pop_back();
+        const std::string written = fileText(pidPath);
+        if (!written.ends_with('\n')) return Progress{};
+        pid = written.substr(0, written.size() - 1);
       }
-      const Progress progress = pid.empty() ? Progress{} : progressOf(pid);
-      if (!suspended && progress.bytesRead >= 64 * 1024) {
-        session.suspendOutput();
-        suspended = true;
-      }
-      if (suspended && progress.state == 'S') break;
-      if (suspended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      } else {
-        session.settle(std::chrono::milliseconds(1));
-      }
-    }
+      return progressOf(pid);
+    };
+    ASSERT_TRUE(session.waitUntil([&] { return progress().bytesRead >= 64 * 1024; }));
+    session.suspendOutput();
+    ASSERT_TRUE(session.waitUntil([&] { return progress().state == 'S'; }));
     ASSERT_FALSE(pid.empty());
     kill(std::stoi(pid), signal);
     EXPECT_EQ(session.waitForExit(), 0);
