@@ -3,9 +3,10 @@
 # python3-selenium and chromium-driver):
 #  - the page's files, raw, gzipped (-9) and brotli (11, as a host that
 #    serves it compresses);
-#  - load to first frame against an empty page, over file:// and over
-#    http from this machine's loopback address: medians of one interleaved
-#    run (RUNS, default 21), a fresh page each;
+#  - load to first frame painted against an empty page painted, over
+#    file:// and over http from this machine's loopback address, each load
+#    in a fresh renderer (a first visit) and in the renderer of the load
+#    before: medians of interleaved runs (RUNS, default 21);
 #  - key to frame: from the page's keydown to the frame drawn for it, and
 #    to the next paint, against an empty page whose keydown handler only
 #    echoes the key (idle, and with a blinking cursor like the page's);
@@ -87,23 +88,45 @@ def first_frames(browser, scratch):
         "http": (f"http://127.0.0.1:{empty_server.server_address[1]}/empty.html",
                  f"http://127.0.0.1:{page_server.server_address[1]}/index.html"),
     }
+    # A page of another site (localhost is not 127.0.0.1, nor a file): a
+    # load after it starts in a fresh renderer, as a visitor's first visit
+    # does, with nothing of the page compiled or looked up before.
+    elsewhere = f"http://localhost:{empty_server.server_address[1]}/empty.html"
     browser.offline(False)
-    times = {place: ([], []) for place in places}
+    # Each load, each page: (the point its content is there, the paint after
+    # it). The empty page's content is there at the end of its load event;
+    # the page's when the program has drawn its first screen (frameDone).
+    # Either paint is the next frame's rendering, seen from the task after
+    # it (the probe's afterNextPaint, as for the keys below).
+    empty_done = ("const at = window.zeitbogenProbe.loadPaintAt; return at && "
+                  "[performance.getEntriesByType('navigation')[0].loadEventEnd, at];")
+    page_done = ("const run = window.zeitbogenProbe.run; return run && run.firstPaintAt && "
+                 "[run.firstFrameAt, run.firstPaintAt];")
+    conditions = {"a fresh renderer each load": True, "the renderer of the load before": False}
     try:
-        for _ in range(RUNS):
+        for condition, fresh in conditions.items():
             for place, (empty, page) in places.items():
-                browser.open(empty)
-                times[place][0].append(browser.js("return performance.getEntriesByType('navigation')[0].loadEventEnd;"))
-                browser.open(page)
-                times[place][1].append(browser.wait("const run = window.zeitbogenProbe.run;"
-                                                    "return run && run.firstFrameAt;"))
+                times = ([], [])
+                if not fresh:
+                    browser.open(empty)
+                    browser.wait(empty_done)
+                for round in range(RUNS):
+                    # Which of the two goes first alternates from round to round.
+                    for which in ((0, 1) if round % 2 == 0 else (1, 0)):
+                        if fresh:
+                            browser.open(elsewhere)
+                        browser.open((empty, page)[which])
+                        times[which].append(browser.wait((empty_done, page_done)[which]))
+                e, f = median([t[1] for t in times[0]]), median([t[1] for t in times[1]])
+                print(f"load over {place}, {condition}: empty page painted at {e:.1f} ms, "
+                      f"the page's first frame painted at {f:.1f} ms: {f / e:.2f}x (medians of {RUNS})")
+                e, f = median([t[0] for t in times[0]]), median([t[0] for t in times[1]])
+                print(f"  before painting: empty page's load event ended {e:.1f} ms, "
+                      f"the page's first frame drawn {f:.1f} ms: {f / e:.2f}x")
     finally:
         browser.offline(True)
         page_server.shutdown()
         empty_server.shutdown()
-    for place, (empty, page) in times.items():
-        e, f = median(empty), median(page)
-        print(f"load over {place}: empty page {e:.1f} ms, the page's first frame {f:.1f} ms: {f / e:.2f}x (medians of {RUNS})")
 
 
 def key_to_frame(browser, scratch):

@@ -1,6 +1,5 @@
 #include "app/conversion_command.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -26,38 +25,36 @@ struct ReadValue {
 };
 
 // The line that typing the argument at a prompt leaves: Tab enters blanks
-// to the next stop of eight, counted from the start of the line.
-std::string typedLine(std::string_view argument) {
-  std::string line;
+// to the next stop of eight, counted from the start of the line. Without a
+// Tab the argument itself, with no copy.
+std::string_view typedLine(std::string_view argument, std::string& expanded) {
+  if (argument.find('\t') == std::string_view::npos) return argument;
+  expanded.clear();
   for (char c : argument) {
     if (c == '\t') {
-      line.append(8 - line.size() % 8, ' ');
+      expanded.append(8 - expanded.size() % 8, ' ');
     } else {
-      line += c;
+      expanded += c;
     }
   }
-  return line;
+  return expanded;
 }
 
-// Whether the number of an accepted line holds a digit: for &H, &O and &
-// one of the base, for a decimal number one before the exponent letter.
-bool holdsDigit(std::string_view line) {
-  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-  return console::scanNumber(bytesOf(line)).holdsDigit;
-}
-
-ReadValue readValue(std::string_view argument) {
+// Read as a typed line is: the whole argument (as typedLine gave it) is
+// the line.
+ReadValue readLine(std::string_view line) {
   // A zero byte would end a typed line early; only a file's field can hold
   // one, and then it is no number.
-  if (argument.find('\0') != std::string_view::npos) return {};
-  // Read as a typed line is: the whole argument is the line.
-  const std::string line = typedLine(argument);
+  if (line.find('\0') != std::string_view::npos) return {};
   std::array<float, 1> kept{};
+  // For &H, &O and & a digit of the base, for a decimal number one before
+  // the exponent letter.
+  std::array<bool, 1> heldDigit{};
   const console::LineVerdict verdict =
-      console::convertLine(bytesOf(line), console::dialogueInputSpec, kept);
+      console::convertLine(bytesOf(line), console::dialogueInputSpec, kept, heldDigit);
   switch (verdict.outcome) {
     case console::LineVerdict::Outcome::Accepted:
-      if (!holdsDigit(line)) return {};
+      if (!heldDigit[0]) return {};
       return {ArgumentReading::Number, kept[0], 0};
     case console::LineVerdict::Outcome::RejectedWithError:
       return {ArgumentReading::OutOfRange, 0.0f, verdict.error};
@@ -77,7 +74,10 @@ void appendNumber(float value, std::string& out) {
 
 }  // namespace
 
-ArgumentReading readArgument(std::string_view argument) { return readValue(argument).reading; }
+ArgumentReading readArgument(std::string_view argument) {
+  std::string expanded;
+  return readLine(typedLine(argument, expanded)).reading;
+}
 
 std::string quotedArgument(std::string_view argument) {
   // Appended, not "'" + text: g++ 12 with the release build's inlining
@@ -89,30 +89,40 @@ std::string quotedArgument(std::string_view argument) {
 }
 
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments) {
+  ConversionOutcome outcome;
+  const int exitCode = appendConversion(arguments, outcome.output, outcome.error);
+  outcome.exitCode = exitCode;
+  return outcome;
+}
+
+int appendConversion(const std::array<std::string_view, 3>& arguments, std::string& output,
+                     std::string& error) {
   static constexpr std::array<const char*, 3> names{"hours", "minutes", "seconds"};
   std::array<float, 3> values{};
+  std::string expanded;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view line = typedLine(arguments[i], expanded);
     // A prompt keeps the first 255 characters of a longer line; a script
     // that passes more has made a mistake, which is said, never cut off.
-    const std::size_t length = typedLine(arguments[i]).size();
-    if (length > static_cast<std::size_t>(console::longestLine)) {
-      return {commandLineMistakeExit, {},
-              std::string("zeitbogen: the ") + names[i] + " are longer than a line holds (" +
-                  std::to_string(length) + " characters, at most " +
-                  std::to_string(console::longestLine) + ")\n"};
+    if (line.size() > static_cast<std::size_t>(console::longestLine)) {
+      error = std::string("zeitbogen: the ") + names[i] + " are longer than a line holds (" +
+              std::to_string(line.size()) + " characters, at most " +
+              std::to_string(console::longestLine) + ")\n";
+      return commandLineMistakeExit;
     }
-    const ReadValue read = readValue(arguments[i]);
+    const ReadValue read = readLine(line);
     if (read.reading == ArgumentReading::Number) {
       values[i] = read.value;
       continue;
     }
-    std::string error = "zeitbogen: not a number: " + quotedArgument(arguments[i]);
+    error = "zeitbogen: not a number: " + quotedArgument(arguments[i]);
     if (read.reading == ArgumentReading::OutOfRange) {
       error += " (";
       error += console::errorText(read.error);
       error += ')';
     }
-    return {commandLineMistakeExit, {}, error + "\n"};
+    error += '\n';
+    return commandLineMistakeExit;
   }
 
   ArcMeasure arc;
@@ -121,17 +131,16 @@ ConversionOutcome convertArguments(const std::array<std::string_view, 3>& argume
     // here they end the command with the error's text instead of a report.
     arc = arcMeasureOf(values[0], values[1], values[2]);
   } catch (const console::RunTimeError& trapped) {
-    return {console::exit_code::errorReported, {},
-            "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n"};
+    error = "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n";
+    return console::exit_code::errorReported;
   }
-  ConversionOutcome outcome;
-  appendNumber(arc.grad, outcome.output);
-  outcome.output += ' ';
-  appendNumber(arc.minutenA, outcome.output);
-  outcome.output += ' ';
-  appendNumber(arc.sekundenA, outcome.output);
-  outcome.output += '\n';
-  return outcome;
+  appendNumber(arc.grad, output);
+  output += ' ';
+  appendNumber(arc.minutenA, output);
+  output += ' ';
+  appendNumber(arc.sekundenA, output);
+  output += '\n';
+  return 0;
 }
 
 }  // namespace zb::app

@@ -37,6 +37,11 @@ struct ConversionOutcome {
 // hours, minutes and seconds of time into the result line, or the error.
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments);
 
+// The same for many lines: the result line appended to output, or the
+// error line set in error (output untouched); returns the exit code.
+int appendConversion(const std::array<std::string_view, 3>& arguments, std::string& output,
+                     std::string& error);
+
 // The argument as an error message quotes it: in quotes, shown as every
 // string from outside is (platform::shownText), so that it cannot send a
 // terminal sequence.

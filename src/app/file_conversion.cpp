@@ -74,17 +74,16 @@ class LineConverter {
                  std::string("expected three numbers (hours, minutes, seconds), got ") + countWord(count));
       return true;
     }
-    const ConversionOutcome outcome = convertArguments(fields);
-    if (outcome.exitCode != 0) {
+    const int exitCode = appendConversion(fields, output_, error_);
+    if (exitCode != 0) {
       // The command line's message, told where it comes from.
-      std::string_view error = outcome.error;
+      std::string_view error = error_;
       constexpr std::string_view program = "zeitbogen: ";
       if (error.starts_with(program)) error.remove_prefix(program.size());
       if (error.ends_with('\n')) error.remove_suffix(1);
-      lineFailed(outcome.exitCode, error);
+      lineFailed(exitCode, error);
       return true;
     }
-    output_ += outcome.output;
     return output_.size() < blockSize || flush();
   }
 
@@ -114,6 +113,7 @@ class LineConverter {
   std::string prefix_;
   std::uint64_t lineNumber_ = 0;
   std::string output_;
+  std::string error_;  // the last line's error, reused
   bool writeFailed_ = false;
   int worst_ = 0;
 };

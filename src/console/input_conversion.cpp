@@ -210,11 +210,11 @@ ConvertedItem convertSingle(std::span<const std::uint8_t> text) {
     default:
       break;  // no suffix: the byte is left for the delimiter test
   }
-  return {roundToSingle(number.value), length};
+  return {roundToSingle(number.value), length, number.holdsDigit};
 }
 
 LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& statement,
-                        std::span<float> keptValues) {
+                        std::span<float> keptValues, std::span<bool> heldDigits) {
   if (!statement.wellFormed() || keptValues.size() < statement.itemCount()) {
     raiseError(error::illegalFunctionCall);
   }
@@ -238,6 +238,7 @@ LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& sta
       return {LineVerdict::Outcome::RejectedWithError, trapped.code};
     }
     keptValues[i] = item.value;
+    if (i < heldDigits.size()) heldDigits[i] = item.holdsDigit;
     position += item.length;
     skipBlanks();
     const bool delimiterFits =

@@ -99,8 +99,10 @@ struct LineVerdict {
 // keptValues gets the items' values front to back; after a rejection its
 // content means nothing. A statement that is not wellFormed, or keptValues
 // with room for fewer values than items, raises error 5 (not trapped).
+// heldDigits, as far as it has room, gets for each item whether its number
+// held a digit (ScannedNumber::holdsDigit), from the same single scan.
 LineVerdict convertLine(std::span<const std::uint8_t> text, const InputSpec& statement,
-                        std::span<float> keptValues);
+                        std::span<float> keptValues, std::span<bool> heldDigits = {});
 
 // -- One item -----------------------------------------------------------------
 
@@ -129,6 +131,7 @@ float roundToSingle(double value);
 struct ConvertedItem {
   float value = 0.0f;
   std::size_t length = 0;  // the number and its type suffix
+  bool holdsDigit = false;  // as ScannedNumber::holdsDigit
 };
 
 // One Single item: scanNumber, then an optional type suffix directly after

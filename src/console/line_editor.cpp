@@ -260,11 +260,19 @@ class LineEdit {
   void readFromKeyboard() {
     platform::Platform& platform = context.platform;
     while (!line.finished) {
-      // Keys typed ahead are entered together, with one redraw.
-      if (!platform.keyWaiting()) enterTypeAhead();
-      showCursor(context, line.insertMode ? insertCursorShape : normalCursorShape);
-      const std::optional<KeyMeaning> key = meaningOfKey(platform.readKey());
-      hideCursor(context);
+      // Keys typed ahead are entered together, with one redraw; the
+      // cursor shown for a key that is there already is hidden before
+      // anyone could see it.
+      std::optional<KeyMeaning> key;
+      if (platform.keyWaiting()) {
+        showAndHideCursor(context);
+        key = meaningOfKey(platform.readKey());
+      } else {
+        enterTypeAhead();
+        showCursor(context, line.insertMode ? insertCursorShape : normalCursorShape);
+        key = meaningOfKey(platform.readKey());
+        hideCursor(context);
+      }
       if (key) handleKey(*key);  // a PC extended key outside the table is ignored
     }
   }

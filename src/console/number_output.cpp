@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "console/bit_cast.h"
 #include "console/context.h"
 
 namespace zb::console {
@@ -42,6 +43,66 @@ char* writeScientific(double magnitude, std::array<char, 32>& text) {
   return text.data() + length;
 #endif
 }
+
+#if defined(__SIZEOF_INT128__)
+// The seven digits that roundDigits(generateDigits(x), 7) keeps, worked out
+// at once in exact integer arithmetic for the floats this is quick for
+// (below 10^7, not too small: every value a conversion prints in practice).
+// With the digits scaled to s = |x| * 10^k, 10^6 <= s < 10^7, generateDigits
+// keeps s to 9 places after the point, ties to even, and roundDigits adds
+// one to floor(s) when the first of those 9 places is 5 or more: together,
+// exactly when frac(s) >= (10^9 - 1) / (2 * 10^9) (the tie at the 9th place,
+// ...4999999995, goes to the even ...5000000000, and a carry out of the 9
+// places is the same step up). False where it does not apply.
+bool roundDirectly(float value, DecimalDigits& d) {
+  __extension__ typedef unsigned __int128 Wide;
+  const auto bits = bitCast<std::uint32_t>(value);
+  const auto field = static_cast<int>((bits >> 23) & 0xff);
+  if (field == 0 || field == 0xff) return false;  // zero, subnormal, not finite
+  const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+  const int twos = field - 150;  // |x| = mantissa * 2^twos
+  // floor(log10 |x|) is this or one more (|x| >= 2^(twos + 23)).
+  const int decimalPower = ((twos + 23) * 78913) >> 18;
+  int k = 6 - decimalPower;
+  if (k < 0 || k > 41) return false;
+  std::uint64_t kept = 0;
+  bool roundUp = false;
+  for (;; --k) {
+    Wide scaled = mantissa;
+    for (int i = 0; i < k; ++i) scaled *= 5u;  // below 2^24 * 5^41 < 2^120
+    const int shift = -(twos + k);             // s = scaled * 2^-shift
+    if (shift <= 0) {
+      kept = static_cast<std::uint64_t>(scaled << -shift);
+      roundUp = false;
+    } else {
+      if (shift > 96) return false;  // the comparison below must fit
+      kept = static_cast<std::uint64_t>(scaled >> shift);
+      const Wide fraction = scaled - (static_cast<Wide>(kept) << shift);
+      roundUp = 2'000'000'000u * fraction >= static_cast<Wide>(999'999'999u) << shift;
+    }
+    if (kept < 10'000'000u) break;
+    if (k == 0) return false;
+  }
+  kept += roundUp ? 1 : 0;
+  d.sign = (bits >> 31) != 0 ? '-' : ' ';
+  int exponent = -k;
+  while (kept % 10 == 0) {
+    kept /= 10;
+    ++exponent;
+  }
+  int count = 0;
+  for (std::uint64_t rest = kept; rest != 0; rest /= 10) ++count;
+  d.digitCount = static_cast<std::uint8_t>(count);
+  for (int i = count - 1; i >= 0; --i) {
+    d.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+  }
+  d.exponent = static_cast<std::int16_t>(exponent);
+  return true;
+}
+#else
+bool roundDirectly(float, DecimalDigits&) { return false; }
+#endif
 
 }  // namespace
 
@@ -148,6 +209,8 @@ NumberText layOutNumber(const DecimalDigits& d) {
 }
 
 NumberText formatSingle(float value) {
+  DecimalDigits direct;
+  if (roundDirectly(value, direct)) return layOutNumber(direct);
   return layOutNumber(roundDigits(generateDigits(static_cast<double>(value)), singlePrecision));
 }
 

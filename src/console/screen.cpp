@@ -275,6 +275,14 @@ void hideCursor(Context& context) {
   }
 }
 
+void showAndHideCursor(Context& context) {
+  ScreenState& screen = context.screen;
+  prepareForFirstUse(context);
+  screen.cursorVisible = false;
+  screen.cursorShapeSent = hiddenCursorShape;
+  sendCursor(context);
+}
+
 void showFunctionKeyLine(Context& context, bool on) {
   ScreenState& screen = context.screen;
   prepareForFirstUse(context);

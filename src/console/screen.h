@@ -91,6 +91,9 @@ void moveCursor(Context& context, int row, int column);
 
 void showCursor(Context& context, std::uint16_t shape);
 void hideCursor(Context& context);
+// showCursor and at once hideCursor, with no wait between (a key typed
+// ahead is taken): the state both leave, at the cost of one call.
+void showAndHideCursor(Context& context);
 
 // The function-key line on the bottom row, shown or blanked.
 void showFunctionKeyLine(Context& context, bool on);

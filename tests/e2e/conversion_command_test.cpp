@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/refused_run.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
@@ -78,11 +79,7 @@ TEST(ConversionCommand, ArithmeticErrorGivesTheDialoguesErrorText) {
 }
 
 TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
-  const std::string tryHelp = "Try 'zeitbogen --help' for more information.\n";
-  const struct {
-    Arguments arguments;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"2,5", "30", "20"}, "zeitbogen: not a number: '2,5'\n"},
       {{"2", "abc", "20"}, "zeitbogen: not a number: 'abc'\n"},
       {{"2", "30", "20x"}, "zeitbogen: not a number: '20x'\n"},
@@ -132,10 +129,7 @@ TEST(ConversionCommand, MistakesEndWithTwoAndLeaveStandardOutputEmpty) {
        "zeitbogen: expected three numbers (hours, minutes, seconds), got one\n" + tryHelp},
   };
   for (const auto& c : cases) {
-    const RedirectedRun run = runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, c.arguments);
-    EXPECT_EQ(run.exitCode, 2) << c.error;
-    EXPECT_EQ(run.output, "") << c.error;
-    EXPECT_EQ(run.errorOutput, c.error);
+    expectRefused(runRedirected("2\n30\n20\n\n", {}, StandardOutput::File, c.arguments), c.error);
   }
 }
 

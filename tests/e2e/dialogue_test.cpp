@@ -159,11 +159,16 @@ TEST(Dialogue, ClosedTerminalEndsTheRun) {
   EXPECT_EQ(session.waitForExit(), 128 + SIGHUP);
 }
 
-TEST(Dialogue, ResizeRepaintsTheScreen) {
-  EmulatedTerminal session;
+// The hours prompt with 12 typed on it, the line not ended yet.
+void typeTwelveHours(EmulatedTerminal& session) {
   ASSERT_TRUE(session.waitForText(9, hoursPrompt));
   session.send("12");
   ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+}
+
+TEST(Dialogue, ResizeRepaintsTheScreen) {
+  EmulatedTerminal session;
+  ASSERT_NO_FATAL_FAILURE(typeTwelveHours(session));
   // Whatever the terminal shows now, a full repaint puts the screen back.
   session.scribble("\x1b[35;46m\x1b[4;1HXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\x1b[9;30Hjunk\x1b[25;70Hjunk\x1b[0m");
   session.signal(SIGWINCH);
@@ -183,9 +188,7 @@ TEST(Dialogue, ResizeRepaintsTheScreen) {
 // longer than its wait.
 TEST(Dialogue, ALoneEscTakesEffectWhileResizesKeepComing) {
   EmulatedTerminal session;
-  ASSERT_TRUE(session.waitForText(9, hoursPrompt));
-  session.send("12");
-  ASSERT_TRUE(session.waitForText(9, "          Stunden ....... 12"));
+  ASSERT_NO_FATAL_FAILURE(typeTwelveHours(session));
   session.send("\x1b");
   const auto stormEnds = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   bool erased = false;

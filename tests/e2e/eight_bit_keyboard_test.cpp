@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/dialogue_texts.h"
+#include "e2e/own_locale.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
@@ -18,20 +19,12 @@ namespace {
 // A KOI8-R locale of the tests' own, made once.
 class Koi8rLocale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/zeitbogen-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    const std::string command = "localedef -i ru_RU -f KOI8-R " + folder_ + "/ru_RU.KOI8-R >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) failed";
-  }
-  static void TearDownTestSuite() {
-    if (!folder_.empty()) std::system(("rm -rf " + folder_).c_str());
-  }
+  void SetUp() override { locale_.make(); }
+  static void TearDownTestSuite() { locale_.remove(); }
 
-  static std::string folder_;
+  static OwnLocale locale_;
 };
-std::string Koi8rLocale::folder_;
+OwnLocale Koi8rLocale::locale_{"ru_RU.KOI8-R"};
 
 TEST_F(Koi8rLocale, TypedBytes80hTo9FhAreItsCharacters) {
   char path[] = "/tmp/zeitbogen-stdout-XXXXXX";
@@ -40,7 +33,7 @@ TEST_F(Koi8rLocale, TypedBytes80hTo9FhAreItsCharacters) {
   ::close(fd);
   SessionOptions options;
   options.eightBit = true;
-  options.extraEnvironment = {"LOCPATH=" + folder_, "LC_ALL=ru_RU.KOI8-R"};
+  options.extraEnvironment = locale_.environment();
   options.stdoutFile = path;
   EmulatedTerminal session(options);
   ASSERT_TRUE(session.waitUntil([&] { return session.received().find("\x1b[?25h") != std::string::npos; }));

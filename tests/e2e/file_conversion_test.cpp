@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/conversion_command.h"
+#include "e2e/refused_run.h"
 #include "e2e/terminal_harness.h"
 #include "support/random_number_text.h"
 
@@ -208,11 +209,7 @@ TEST(FileConversion, AFileThatCannotBeReadEndsWithTwo) {
 }
 
 TEST(FileConversion, MistakesInTheOptionEndWithTwoBeforeAnythingIsRead) {
-  const std::string tryHelp = "Try 'zeitbogen --help' for more information.\n";
-  const struct {
-    Arguments arguments;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"-f"}, "zeitbogen: option '-f' requires a file name\n" + tryHelp},
       {{"--file"}, "zeitbogen: option '--file' requires a file name\n" + tryHelp},
       {{"-f", "-", "1"}, "zeitbogen: numbers besides a file: '1'\n" + tryHelp},
@@ -220,10 +217,7 @@ TEST(FileConversion, MistakesInTheOptionEndWithTwoBeforeAnythingIsRead) {
       {{"-f", "-", "-q"}, "zeitbogen: unknown option '-q'\n" + tryHelp},
   };
   for (const auto& c : cases) {
-    const RedirectedRun run = runRedirected("1 2 3\n", {}, StandardOutput::File, c.arguments);
-    EXPECT_EQ(run.exitCode, 2) << c.error;
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errorOutput, c.error);
+    expectRefused(runRedirected("1 2 3\n", {}, StandardOutput::File, c.arguments), c.error);
   }
   // Help still wins, and "--" ends the options after the file.
   EXPECT_EQ(runRedirected("", {}, StandardOutput::File, {"-f", "-", "--help"}).exitCode, 0);

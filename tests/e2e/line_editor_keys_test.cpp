@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "e2e/dialogue_steps.h"
 #include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 
@@ -181,26 +182,8 @@ TEST_F(LineEditorKeys, PastedTextIsEnteredWhole) {
 // ends it and the next line reaches the next prompt.
 class LongLine : public LineEditorKeys {
  protected:
-  static std::string blanksAndDigits() { return std::string(250, ' ') + "12345678901"; }
-  // ENTER has been taken: the minutes prompt shows on the row after the
-  // line; the rest of the dialogue is answered with zeros.
-  void answerTheRestWithZeros() {
-    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(minutesPrompt) > 0; }))
-        << session.screenDump();
-    session.send("0\r0\r");
-    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(closingPrompt) > 0; }))
-        << session.screenDump();
-  }
-  int rowShowing(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (session.rowText(row).starts_with(text)) return row;
-    }
-    return 0;
-  }
-  std::string degrees() const {
-    const int row = rowShowing("          Grad ..........");
-    return row == 0 ? "" : session.rowText(row).substr(25, 8);
-  }
+  void answerTheRestWithZeros() { e2e::answerTheRestWithZeros(session); }
+  std::string degrees() const { return degreesShown(session); }
 };
 
 TEST_F(LongLine, TypedKeyByKeyKeepsItsFirst255Characters) {

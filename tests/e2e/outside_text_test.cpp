@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/refused_run.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
@@ -71,13 +72,9 @@ TEST(OutsideText, TerminalTypeInTheMessageOfAScreenNotToBeHad) {
 }
 
 TEST(OutsideText, ArgumentsInTheMessagesOfTheCommandLine) {
-  const std::string tryHelp = "Try 'zeitbogen --help' for more information.\n";
   for (const Control& c : controls) {
     SCOPED_TRACE(c.what);
-    const struct {
-      std::vector<std::string> arguments;
-      std::string error;
-    } cases[] = {
+    const Refusal cases[] = {
         {{"-" + c.raw}, "zeitbogen: unknown option '-" + c.shown + "'\n" + tryHelp},
         {{"1", c.raw, "2"}, "zeitbogen: not a number: '" + c.shown + "'\n"},
     };

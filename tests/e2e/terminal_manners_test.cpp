@@ -11,38 +11,28 @@
 #include <string>
 
 #include "e2e/dialogue_texts.h"
+#include "e2e/own_locale.h"
 #include "e2e/terminal_harness.h"
 
 namespace zb::e2e {
 namespace {
 
-// A Latin-1 locale of the tests' own, made once (no locale of the machine
-// needs to be installed for it).
+// A Latin-1 locale of the tests' own, made once.
 class Latin1Locale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/zeitbogen-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    const std::string command = "localedef -i de_DE -f ISO-8859-1 " + folder_ +
-                                "/de_DE.ISO-8859-1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) failed";
-  }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { locale_.make(); }
+  static void TearDownTestSuite() { locale_.remove(); }
 
   static SessionOptions latin1Terminal() {
     SessionOptions options;
     options.eightBit = true;
-    options.extraEnvironment = {"LOCPATH=" + folder_, "LC_ALL=de_DE.ISO-8859-1"};
+    options.extraEnvironment = locale_.environment();
     return options;
   }
 
-  static std::string folder_;
+  static OwnLocale locale_;
 };
-std::string Latin1Locale::folder_;
+OwnLocale Latin1Locale::locale_{"de_DE.ISO-8859-1"};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_meaning.h"
@@ -33,6 +34,19 @@ const PcKey down = extended(scan::down);
 const PcKey ctrlLeft = extended(scan::ctrlLeft);
 const PcKey ctrlRight = extended(scan::ctrlRight);
 }  // namespace key
+
+// The keys that type s, one byte a key.
+std::vector<PcKey> text(std::string_view s) {
+  std::vector<PcKey> keys;
+  for (char c : s) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+// The keys of the parts, one after another.
+std::vector<PcKey> join(std::initializer_list<std::vector<PcKey>> parts) {
+  std::vector<PcKey> keys;
+  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
 
 constexpr std::string_view prompt = "          Stunden ....... ";
 
@@ -122,16 +136,6 @@ TEST_F(LineEditorTest, EditingKeysChangeTheLine) {
     std::string name;
     std::vector<PcKey> keys;
     std::string expected;
-  };
-  auto text = [](std::string_view s) {
-    std::vector<PcKey> keys;
-    for (char c : s) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
-    return keys;
-  };
-  auto join = [](std::initializer_list<std::vector<PcKey>> parts) {
-    std::vector<PcKey> keys;
-    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
-    return keys;
   };
   const Case cases[] = {
       {"backspace at index 0 deletes the first character",
@@ -302,16 +306,6 @@ TEST_F(LineEditorTest, TypedAheadKeysAreEnteredInBatchesAndABatchThatDoesNotFitI
 // of 16, it keeps its first 255 characters in either mode; a batch beeps
 // once for the characters it drops.
 TEST_F(LineEditorTest, ALongLineKeepsItsStartHoweverFastItArrives) {
-  auto text = [](std::string_view s) {
-    std::vector<PcKey> keys;
-    for (char c : s) keys.push_back(platform::byteKey(static_cast<std::uint8_t>(c)));
-    return keys;
-  };
-  auto join = [](std::initializer_list<std::vector<PcKey>> parts) {
-    std::vector<PcKey> keys;
-    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
-    return keys;
-  };
   const std::string blanks(250, ' ');
   struct Case {
     std::string name;

@@ -72,6 +72,8 @@ def open_page(query=""):
 
 def wait_started():
     browser.wait("return window.zeitbogenProbe.run && window.zeitbogenProbe.run.frames > 0")
+    # The controls come once the first screen is painted.
+    browser.wait("return !document.documentElement.classList.contains('starting')")
 
 
 # -- What a visitor sees ------------------------------------------------------
@@ -246,18 +248,26 @@ def trimmed(rows):
     return [row.rstrip() for row in rows]
 
 
+def rows_show(case, snapshot, expected):
+    """the case's snapshot shows each text on its row (0-based), blanks at the end aside"""
+    rows = trimmed(results[case]["snapshots"][snapshot]["rows"])
+    for row, text in expected.items():
+        equal(rows[row], text, f"{case} {snapshot} row {row}")
+
+
 @test
 def typical_dialogue():
     """the typical dialogue: rows, colours, cursor, the end line"""
     result = results["typical"]
     snapshot = result["snapshots"]["result"]
-    rows = trimmed(snapshot["rows"])
-    equal(rows[3], "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS")
-    equal(rows[8], "          Stunden ....... 2")
-    equal(rows[15], "          Grad .......... 37")
-    equal(rows[16], "          Minuten(a) .... 35")
-    equal(rows[17], "          Sekunden(a) ... 0")
-    equal(rows[20], "                          press ENTER to finish")
+    rows_show("typical", "result", {
+        3: "          L\u00c4NGE VERWANDLUNG von ZEITMASS in BOGENMASS",
+        8: "          Stunden ....... 2",
+        15: "          Grad .......... 37",
+        16: "          Minuten(a) .... 35",
+        17: "          Sekunden(a) ... 0",
+        20: "                          press ENTER to finish",
+    })
 
     def colour_at(row, column):
         return snapshot["colours"][row - 1][2 * (column - 1):2 * column]
@@ -291,9 +301,10 @@ def function_key_line():
 def break_key():
     """Ctrl-C: *Break*, Hit any key, exit code 130"""
     result = results["break"]
-    rows = trimmed(result["snapshots"]["end"]["rows"])
-    equal(rows[8], "          Stunden ....... 12*Break*")
-    equal(rows[9], "Hit any key to return to system")
+    rows_show("break", "end", {
+        8: "          Stunden ....... 12*Break*",
+        9: "Hit any key to return to system",
+    })
     equal(result["exit"], 130)
     equal(result["status"], "The program has ended with exit code 130.")
 
@@ -309,20 +320,22 @@ def overflow():
 @test
 def redo_scrolls():
     """Redo from start scrolls the window; \u00e4 is typed as itself"""
-    rows = trimmed(results["redo-scrolls"]["snapshots"]["scrolled"]["rows"])
-    equal(rows[2], "          WERT IN STUNDEN, ZEITMINUTEN UND ZEITSEKUNDEN")
-    equal(rows[10], "          Stunden ....... \u00e4")
-    equal(rows[23], "          Stunden .......")
+    rows_show("redo-scrolls", "scrolled", {
+        2: "          WERT IN STUNDEN, ZEITMINUTEN UND ZEITSEKUNDEN",
+        10: "          Stunden ....... \u00e4",
+        23: "          Stunden .......",
+    })
 
 
 @test
 def type_ahead():
     """keys typed ahead are taken in order"""
-    rows = trimmed(results["type-ahead"]["snapshots"]["result"]["rows"])
-    equal(rows[9], "          Minuten(t) .... 4")
-    equal(rows[15], "          Grad .......... 31")
-    equal(rows[20], "                          press ENTER to finishx")
-    equal(rows[22], "Redo from start")
+    rows_show("type-ahead", "result", {
+        9: "          Minuten(t) .... 4",
+        15: "          Grad .......... 31",
+        20: "                          press ENTER to finishx",
+        22: "Redo from start",
+    })
 
 
 @test

@@ -9,10 +9,15 @@
   Object.defineProperty(window, "zeitbogenProbe", { value: probe });
   Object.defineProperty(probe, "run", { get: () => probe.runs[probe.runs.length - 1] || null });
   addEventListener("keydown", () => { if (probe.keyAt === null) probe.keyAt = performance.now(); }, true);
+  // The paint after a point: the next frame's rendering, seen from the task
+  // after it (as for a key below). For any page: the paint after its load.
+  const afterNextPaint = (record) => requestAnimationFrame(() => setTimeout(() => record(performance.now()), 0));
+  probe.loadPaintAt = null;
+  addEventListener("load", () => afterNextPaint((at) => { probe.loadPaintAt = at; }));
 
   const watch = (page) => {
     const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,
-                  firstFrameAt: null, latencies: [], paintLatencies: [] };
+                  firstFrameAt: null, firstPaintAt: null, latencies: [], paintLatencies: [] };
     probe.runs.push(run);
     // Whether a run's instance is still held by anything (after a collection).
     Object.defineProperty(run, "instance", { value: new WeakRef(page), enumerable: false });
@@ -28,13 +33,16 @@
     wrap("frameDone", (bell) => {
       ++run.frames;
       const now = performance.now();
-      if (run.firstFrameAt === null) run.firstFrameAt = now;
+      if (run.firstFrameAt === null) {
+        run.firstFrameAt = now;
+        afterNextPaint((at) => { run.firstPaintAt = at; });
+      }
       if (probe.keyAt !== null) {
         const keyAt = probe.keyAt;
         run.latencies.push(now - keyAt);
         probe.keyAt = null;
         // The next paint after it, as seen from the page.
-        requestAnimationFrame(() => setTimeout(() => run.paintLatencies.push(performance.now() - keyAt), 0));
+        afterNextPaint((at) => run.paintLatencies.push(at - keyAt));
       }
       if (bell) ++run.bells;
     });

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "program_beside.h"
+
 namespace {
 
 struct ConsoleState {
@@ -49,10 +51,7 @@ int main() {
   SetConsoleCursorInfo(output, &ownCursor);
   const ConsoleState before = stateOf(input, output);
 
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring program(path, length);
-  program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"zeitbogen.exe";
+  const std::wstring program = programBesideThisOne();
   std::wstring commandLine = L"\"" + program + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "program_beside.h"
+
 namespace {
 
 constexpr SHORT historyRows = 70;
@@ -84,10 +86,7 @@ int main(int argc, char** argv) {
   HANDLE pipeWrite = nullptr;
   if (piped && !CreatePipe(&pipeRead, &pipeWrite, &inherited, 0)) return fail("pipe");
   if (piped) SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring program(path, length);
-  program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"zeitbogen.exe";
+  const std::wstring program = programBesideThisOne();
   std::wstring commandLine = L"\"" + program + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -52,7 +52,17 @@ bool startsMouseCoordinates(const SequenceParameters& parameters) {
 
 KeyDecoder::KeyDecoder(const TerminfoEntry& entry) {
   std::vector<TerminfoKey> keys = terminfoKeys(entry);
-  if (keys.empty()) return;
+  if (!keys.empty()) keepOwnKeys(std::move(keys));
+  for (std::uint8_t byte = 0; byte < 0x80; ++byte) {
+    groundKeys_[byte] = terminalKeyOfByte(byte, modifier::none);
+    const char first = static_cast<char>(byte);
+    plainInGround_[byte] = byte != esc && groundKeys_[byte].kind != TerminalKey::Kind::Report &&
+                           (byte >= 0x20 || terminfoKeys_.empty() ||
+                            !startsTerminfoKey(std::string_view(&first, 1), nullptr));
+  }
+}
+
+void KeyDecoder::keepOwnKeys(std::vector<TerminfoKey> keys) {
   // The entry's key strings count where the common forms do not read them
   // as one complete key, or read them as another key. Then they are
   // matched before the common forms, all of them (the longest string
@@ -85,6 +95,12 @@ std::size_t KeyDecoder::push(std::string_view bytes) {
 void KeyDecoder::takeAll(std::string_view bytes) {
   for (char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
+    // What takeInGround does with such a byte, without its tests.
+    if (state_ == State::Ground && byte < 0x80 && plainInGround_[byte] && !utf8_.pending() &&
+        !altCharacter_) {
+      decoded_.push_back(groundKeys_[byte]);
+      continue;
+    }
     while (!take(byte)) {
     }
   }
@@ -441,6 +457,12 @@ std::optional<TerminalKey> KeyDecoder::nextWhere(bool force, Accept accept) {
 }
 
 std::optional<PcKey> KeyDecoder::nextKey(bool force) {
+  // A key waiting, the common case while keys are typed ahead.
+  if (!force && !decoded_.empty() && decoded_.front().kind == TerminalKey::Kind::Key) {
+    const PcKey key = decoded_.front().key;
+    decoded_.pop_front();
+    return key;
+  }
   std::optional<TerminalKey> key =
       nextWhere(force, [](const TerminalKey& k) { return k.kind == TerminalKey::Kind::Key; });
   if (!key) return std::nullopt;

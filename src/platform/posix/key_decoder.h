@@ -11,9 +11,9 @@
 // wait has run out. The terminal's file descriptor is read by the Keyboard.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +25,37 @@
 #include "platform/utf8.h"
 
 namespace zb::platform {
+
+// The decoded keys not yet taken, first in first out: a ring that grows
+// when full (a few keys more than the decoder's room can come from the
+// bytes of one sequence).
+class KeyQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  const TerminalKey& front() const { return slots_[head_]; }
+  void push_back(const TerminalKey& key) {
+    if (count_ == slots_.size()) grow();
+    slots_[(head_ + count_) & (slots_.size() - 1)] = key;
+    ++count_;
+  }
+  void pop_front() {
+    head_ = (head_ + 1) & (slots_.size() - 1);
+    --count_;
+  }
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  void grow() {
+    std::vector<TerminalKey> larger(slots_.size() * 2);
+    for (std::size_t i = 0; i < count_; ++i) larger[i] = slots_[(head_ + i) & (slots_.size() - 1)];
+    slots_ = std::move(larger);
+    head_ = 0;
+  }
+  std::vector<TerminalKey> slots_ = std::vector<TerminalKey>(8192);  // a power of two
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
 
 class KeyDecoder {
  public:
@@ -66,6 +97,8 @@ class KeyDecoder {
     Matching,       // in one of the terminfo entry's own key strings
   };
 
+  // The entry's key strings that the common forms do not read alike.
+  void keepOwnKeys(std::vector<TerminfoKey> keys);
   // Takes one byte; false when the byte ended the sequence it was in
   // without being part of it, and must be taken again.
   bool take(std::uint8_t byte);
@@ -121,7 +154,12 @@ class KeyDecoder {
   std::vector<TerminfoKey> terminfoKeys_;
   bool matchingAllowed_ = true;  // not while held bytes go to the common forms
   static constexpr TerminalKey unmatched_{};
-  std::deque<TerminalKey> decoded_;
+  KeyQueue decoded_;
+  // The key of each 7-bit byte in the ground state, and whether the byte
+  // may take that way: not ESC, and not the start of one of the entry's
+  // own key strings. A paste is mostly such bytes.
+  std::array<TerminalKey, 0x80> groundKeys_{};
+  std::array<bool, 0x80> plainInGround_{};
 };
 
 }  // namespace zb::platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -41,20 +42,41 @@ long readSome(int fd, void* into, std::size_t length) {
 // Standard input as a regular file: a block read ahead, of which `taken`
 // bytes have been given out. Only a regular file can be read ahead, since
 // only its offset can be set back for the next reader; a pipe's bytes,
-// once read, are gone from it.
+// once read, are gone from it. The blocks are read at an offset of their
+// own (pread), so the file's offset moves only when it is given back, to
+// `nextUnread`: one value, kept up to date byte by byte, that a signal
+// handler can set the offset to at any moment without finding the block
+// and its counts half updated.
 struct ReadAhead {
   enum class Kind : std::uint8_t { Unknown, Stream, RegularFile };
   Kind kind = Kind::Unknown;
   std::array<std::uint8_t, 64 * 1024> block;
   std::size_t filled = 0;
   std::size_t taken = 0;
+  off_t blockStart = 0;  // the file offset of block[0]
+  std::atomic<off_t> nextUnread{-1};  // -1: nothing read ahead yet
 };
+static_assert(std::atomic<off_t>::is_always_lock_free, "read by a signal handler");
 ReadAhead standardInput;
 
 ReadAhead::Kind kindOfStandardInput() {
   struct stat status {};
-  if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) return ReadAhead::Kind::RegularFile;
-  return ReadAhead::Kind::Stream;
+  if (fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return ReadAhead::Kind::Stream;
+  const off_t start = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (start < 0) return ReadAhead::Kind::Stream;
+  standardInput.blockStart = start;
+  return ReadAhead::Kind::RegularFile;
+}
+
+// One read of up to length bytes at offset: how many, 0 at the end, -1 on
+// an error.
+long readAt(int fd, void* into, std::size_t length, off_t offset) {
+  for (;;) {
+    const ssize_t count = ::pread(fd, into, length, offset);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno == EINTR) continue;
+    return -1;
+  }
 }
 
 }  // namespace
@@ -68,20 +90,22 @@ int readStandardInputByte() {
     return readSome(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
   }
   if (in.taken == in.filled) {
-    const long count = readSome(STDIN_FILENO, in.block.data(), in.block.size());
+    in.blockStart += static_cast<off_t>(in.filled);
+    in.nextUnread.store(in.blockStart, std::memory_order_relaxed);
+    const long count = readAt(STDIN_FILENO, in.block.data(), in.block.size(), in.blockStart);
     in.taken = 0;
     in.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
     if (in.filled == 0) return -1;
   }
-  return in.block[in.taken++];
+  const std::uint8_t byte = in.block[in.taken++];
+  in.nextUnread.store(in.blockStart + static_cast<off_t>(in.taken), std::memory_order_relaxed);
+  return byte;
 }
 
 void giveBackUnreadInput() {
-  ReadAhead& in = standardInput;
-  if (in.taken == in.filled) return;
-  const auto unread = static_cast<off_t>(in.filled - in.taken);
-  in.taken = in.filled = 0;
-  ::lseek(STDIN_FILENO, -unread, SEEK_CUR);
+  // Only a lseek: safe in a signal handler, and harmless twice.
+  const off_t next = standardInput.nextUnread.load(std::memory_order_relaxed);
+  if (next >= 0) ::lseek(STDIN_FILENO, next, SEEK_SET);
 }
 
 bool writeAllTo(int fd, const void* data, std::size_t length) {

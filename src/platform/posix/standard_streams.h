@@ -18,8 +18,9 @@ namespace zb::platform {
 // pipe or a terminal is read one byte per read, a regular file in blocks,
 // its offset put back by giveBackUnreadInput().
 int readStandardInputByte();
-// Moves a regular file's offset back to the first byte not taken; called on
-// every way out of the process.
+// Moves a regular file's offset to the first byte not taken; called on
+// every way out of the process, from the signal handlers that end it too
+// (async-signal-safe).
 void giveBackUnreadInput();
 
 // Writes all of it, retrying after signals; false with errno on failure.

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/standard_streams.h"
+
 namespace zb::platform {
 
 namespace terminal_session {
@@ -171,6 +173,8 @@ void setAction(int signal, void (*handler)(int), int flags = 0) {
 
 void onEndingSignal(int signal) {
   giveBack();
+  // What was read ahead of a redirected file stays for the next reader.
+  giveBackUnreadInput();
   _exit(128 + signal);
 }
 
@@ -188,6 +192,7 @@ void raiseWithDefaultAction(int signal) {
 
 void onFatalSignal(int signal) {
   giveBack();
+  giveBackUnreadInput();
   raiseWithDefaultAction(signal);
   // A fault comes back when the handler returns, now with the default action.
 }

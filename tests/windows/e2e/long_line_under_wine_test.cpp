@@ -7,16 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/dialogue_steps.h"
 #include "e2e/dialogue_texts.h"
 #include "e2e/terminal_harness.h"
 #include "wine_console.h"
 
 namespace zb::e2e {
 namespace {
-
-// 250 blanks and 11 digits: the first 255 characters end in 12345, which
-// is 185175 degrees.
-std::string blanksAndDigits() { return std::string(250, ' ') + "12345678901"; }
 
 class LongLineUnderWine : public ::testing::Test {
  protected:
@@ -25,25 +22,8 @@ class LongLineUnderWine : public ::testing::Test {
     ASSERT_TRUE(session.waitForText(9, hoursPrompt, 1)) << session.screenDump();
     ASSERT_TRUE(waitUntilConsoleReads(session));
   }
-  int rowShowing(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (session.rowText(row).starts_with(text)) return row;
-    }
-    return 0;
-  }
-  // ENTER has been taken: the minutes prompt shows; the rest of the
-  // dialogue is answered with zeros.
-  void answerTheRestWithZeros() {
-    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(minutesPrompt) > 0; }))
-        << session.screenDump();
-    session.send("0\r0\r");
-    ASSERT_TRUE(session.waitUntil([&] { return rowShowing(closingPrompt) > 0; }))
-        << session.screenDump();
-  }
-  std::string degrees() const {
-    const int row = rowShowing("          Grad ..........");
-    return row == 0 ? "" : session.rowText(row).substr(25, 8);
-  }
+  void answerTheRestWithZeros() { e2e::answerTheRestWithZeros(session); }
+  std::string degrees() const { return degreesShown(session); }
 
   EmulatedTerminal session{wineConsole()};
 };

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,32 @@ class InConsole : public ::testing::Test {
     const SMALL_RECT lower{before.srWindow.Left, 30, before.srWindow.Right,
                            static_cast<SHORT>(30 + height - 1)};
     ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &lower));
+  }
+
+  // A pipe for standard input, closed when the test is over.
+  struct EmptyPipe {
+    EmptyPipe() = default;
+    EmptyPipe(const EmptyPipe&) = delete;
+    EmptyPipe& operator=(const EmptyPipe&) = delete;
+    ~EmptyPipe() {
+      if (write != nullptr) CloseHandle(write);
+      if (read != nullptr) CloseHandle(read);
+    }
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+  };
+  // The platform made while standard input is the pipe, with nothing in it
+  // yet (standard input is the console again afterwards); its screen open
+  // in the console, a P painted in the top left corner.
+  void openScreenReadingAnEmptyPipe(EmptyPipe& pipe, std::optional<ConsolePlatform>& platform) {
+    ASSERT_TRUE(CreatePipe(&pipe.read, &pipe.write, nullptr, 0));
+    SetStdHandle(STD_INPUT_HANDLE, pipe.read);
+    platform.emplace();
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    Geometry geometry;
+    ASSERT_TRUE(platform->openScreen(geometry));
+    platform->video().at(1, 1) = {'P', 0x0E};
+    platform->pause(std::chrono::milliseconds(0));
   }
 
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -324,17 +351,11 @@ TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsAChangedBuffer) {
       !SetConsoleScreenBufferSize(output, before.dwSize)) {
     GTEST_SKIP() << "this console's buffer cannot grow";
   }
-  HANDLE pipeRead = nullptr;
-  HANDLE pipeWrite = nullptr;
-  ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
-  SetStdHandle(STD_INPUT_HANDLE, pipeRead);
+  EmptyPipe pipe;
   {
-    ConsolePlatform platform;
-    SetStdHandle(STD_INPUT_HANDLE, input);
-    Geometry geometry;
-    ASSERT_TRUE(platform.openScreen(geometry));
-    platform.video().at(1, 1) = {'P', 0x0E};
-    platform.pause(std::chrono::milliseconds(0));
+    std::optional<ConsolePlatform> opened;
+    ASSERT_NO_FATAL_FAILURE(openScreenReadingAnEmptyPipe(pipe, opened));
+    ConsolePlatform& platform = *opened;
     ASSERT_EQ(consoleCell(1, 1).Char.UnicodeChar, L'P');
 
     bool followed = false;
@@ -349,15 +370,13 @@ TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsAChangedBuffer) {
         if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       DWORD written;
-      WriteFile(pipeWrite, "7", 1, &written, nullptr);
+      WriteFile(pipe.write, "7", 1, &written, nullptr);
     });
     EXPECT_EQ(platform.readInputByte(), '7');
     person.join();
     EXPECT_TRUE(followed) << "painted in the moved window before the byte came";
     console_session::restore();
   }
-  CloseHandle(pipeWrite);
-  CloseHandle(pipeRead);
   SetConsoleScreenBufferSize(output, before.dwSize);
   SetConsoleWindowInfo(output, TRUE, &before.srWindow);
 }
@@ -459,23 +478,17 @@ TEST_F(ConsoleWithHistory, AKeyAfterScrollingBackLeavesTheHistoryAsItWas) {
 // stays there and the history as it was; the frame after the byte brings
 // the window back to the screen.
 TEST_F(ConsoleWithHistory, WhileAPipeIsEmptyAWindowScrolledBackIsLeftAlone) {
-  HANDLE pipeRead = nullptr;
-  HANDLE pipeWrite = nullptr;
-  ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
-  SetStdHandle(STD_INPUT_HANDLE, pipeRead);
+  EmptyPipe pipe;
   {
-    ConsolePlatform platform;
-    SetStdHandle(STD_INPUT_HANDLE, input);
-    Geometry geometry;
-    ASSERT_TRUE(platform.openScreen(geometry));
-    platform.video().at(1, 1) = {'P', 0x0E};
-    platform.pause(std::chrono::milliseconds(0));
+    std::optional<ConsolePlatform> opened;
+    ASSERT_NO_FATAL_FAILURE(openScreenReadingAnEmptyPipe(pipe, opened));
+    ConsolePlatform& platform = *opened;
     ASSERT_EQ(bufferCharacter(historyRows, screenPlace.Left), L'P');
 
     std::thread person([&] {
       SetConsoleWindowInfo(output, TRUE, &scrolledBack);
       DWORD written;
-      WriteFile(pipeWrite, "7", 1, &written, nullptr);
+      WriteFile(pipe.write, "7", 1, &written, nullptr);
     });
     EXPECT_EQ(platform.readInputByte(), '7');
     person.join();
@@ -489,8 +502,6 @@ TEST_F(ConsoleWithHistory, WhileAPipeIsEmptyAWindowScrolledBackIsLeftAlone) {
     EXPECT_EQ(bufferInfo().srWindow.Top, historyRows) << "the window back at the screen";
     console_session::restore();
   }
-  CloseHandle(pipeWrite);
-  CloseHandle(pipeRead);
 }
 
 }  // namespace

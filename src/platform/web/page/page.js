@@ -96,6 +96,18 @@
     return lines;
   }
 
+  // -- The controls, once the first screen is painted --------------------------
+  // Until then they take no time (the style sheet leaves them out), and
+  // nothing is focused: a focus would lay the page out before its time.
+  let shown = false;
+  function showControls() {
+    if (shown) return;
+    shown = true;
+    root.classList.remove("starting");
+    if (running() && (document.activeElement === document.body || document.activeElement === null)) typing.focus({ preventScroll: true });
+  }
+  const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+
   // -- One run of the program ------------------------------------------------
   class Run {
     constructor() {
@@ -168,6 +180,7 @@
       if (!this.started) {
         this.started = true;
         status.textContent = "Running. Keys go to the program.";
+        if (!shown) afterPaint(showControls);
       }
       this.tell();
       if (bell) ringBell();
@@ -199,6 +212,7 @@
       status.textContent = `The program has ended with exit code ${code}.`;
       say([status.textContent], "en");
       restart.hidden = false;
+      showControls();
     }
 
     keyArrives() {
@@ -208,7 +222,7 @@
       }
       // An on-screen keyboard stays open while the program waits, unless
       // the visitor went to another of the page's controls.
-      if (document.activeElement === document.body || document.activeElement === null) typing.focus({ preventScroll: true });
+      if (shown && (document.activeElement === document.body || document.activeElement === null)) typing.focus({ preventScroll: true });
       return new Promise((resolve) => {
         this.wakeUp = () => {
           this.wakeUp = null;
@@ -273,13 +287,14 @@
         thisRun.over = true;
         status.textContent = "The program stopped unexpectedly.";
         restart.hidden = false;
+        showControls();
       },
     };
     createZeitbogen(moduleArguments).then((instance) => { thisRun.module = instance; });
     // The instance is the object given (emscripten fills it in): the keys
     // can go in as soon as its exports are there.
     thisRun.module = moduleArguments;
-    typing.focus({ preventScroll: true });
+    if (shown) typing.focus({ preventScroll: true });
   }
 
   restart.addEventListener("click", start);
