@@ -9,6 +9,7 @@
 
 #include "app/conversion_command.h"
 #include "console/runtime.h"
+#include "platform/shown_text.h"
 
 namespace zb::app {
 
@@ -32,10 +33,9 @@ const char* countWord(std::size_t count) {
 class LineConverter {
  public:
   LineConverter(platform::PlainStreams& streams, std::string_view name) : streams_(streams) {
-    // The name as an error message shows it, without the quotes: its
-    // control bytes escaped.
-    const std::string quoted = quotedArgument(name);
-    prefix_ = "zeitbogen: " + quoted.substr(1, quoted.size() - 2) + ":";
+    // The name as every message shows a string from outside: its control
+    // bytes escaped.
+    prefix_ = "zeitbogen: " + platform::shownText(name) + ":";
     output_.reserve(blockSize + 256);
   }
 

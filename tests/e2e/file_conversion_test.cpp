@@ -206,6 +206,13 @@ TEST(FileConversion, AFileThatCannotBeReadEndsWithTwo) {
   EXPECT_EQ(directory.exitCode, 2);
   EXPECT_EQ(directory.output, "");
   EXPECT_EQ(directory.errorOutput, "zeitbogen: /: Is a directory\n");
+  // A name with controls in it (C0, C1 in UTF-8, raw C1) is shown escaped,
+  // never sent to the terminal as a command.
+  const RedirectedRun controls =
+      runRedirected("", {}, StandardOutput::File, {"-f", "/nonexistent/\x1b[2J\xc2\x9b" "2J\x9b"});
+  EXPECT_EQ(controls.exitCode, 2);
+  EXPECT_EQ(controls.errorOutput,
+            "zeitbogen: /nonexistent/\\x1b[2J\\xc2\\x9b2J\\x9b: No such file or directory\n");
 }
 
 TEST(FileConversion, MistakesInTheOptionEndWithTwoBeforeAnythingIsRead) {
