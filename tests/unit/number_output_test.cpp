@@ -201,6 +201,17 @@ TEST(NumberOutput, MatchesTheExactReferenceAtTheDecadeAndBinadeEdges) {
   }
 }
 
+TEST(NumberOutput, MatchesTheExactReferenceWhereTheEighthDigitIsJustUnderHalf) {
+  // Floats whose digits after the seventh come closest below a rounding
+  // step (...4999999...): the threshold of the seven-digit rounding is
+  // decided on them, and a random sample almost never meets one.
+  for (const std::uint32_t bits : {0x095F9550u, 0x0B0BBD52u, 0x36AFC14Fu}) {
+    const float value = zb::bitCast<float>(bits);
+    EXPECT_TRUE(matchesReference(value)) << std::hex << bits;
+    EXPECT_TRUE(matchesReference(-value)) << std::hex << bits;
+  }
+}
+
 TEST(NumberOutput, MatchesTheExactReferenceOnASeededSample) {
   std::mt19937 random(0x5eed);
   int checked = 0;
