@@ -3,10 +3,11 @@
 # python3-selenium and chromium-driver):
 #  - the page's files, raw, gzipped (-9) and brotli (11, as a host that
 #    serves it compresses);
-#  - load to first frame painted against an empty page painted, over
+#  - load to the first screen painted against an empty page painted, over
 #    file:// and over http from this machine's loopback address, each load
 #    in a fresh renderer (a first visit) and in the renderer of the load
-#    before: medians of interleaved runs (RUNS, default 21);
+#    before: medians of interleaved runs (RUNS, default 21); and to the
+#    program's own first frame painted (the program started and ready);
 #  - key to frame: from the page's keydown to the frame drawn for it, and
 #    to the next paint, against an empty page whose keydown handler only
 #    echoes the key (idle, and with a blinking cursor like the page's);
@@ -93,15 +94,15 @@ def first_frames(browser, scratch):
     # does, with nothing of the page compiled or looked up before.
     elsewhere = f"http://localhost:{empty_server.server_address[1]}/empty.html"
     browser.offline(False)
-    # Each load, each page: (the point its content is there, the paint after
-    # it). The empty page's content is there at the end of its load event;
-    # the page's when the program has drawn its first screen (frameDone).
-    # Either paint is the next frame's rendering, seen from the task after
-    # it (the probe's afterNextPaint, as for the keys below).
-    empty_done = ("const at = window.zeitbogenProbe.loadPaintAt; return at && "
-                  "[performance.getEntriesByType('navigation')[0].loadEventEnd, at];")
-    page_done = ("const run = window.zeitbogenProbe.run; return run && run.firstPaintAt && "
-                 "[run.firstFrameAt, run.firstPaintAt];")
+    # Each load of either page: the paint after its document is parsed (the
+    # probe's parsedPaintAt: the next frame's rendering, seen from the task
+    # after it, as for the keys below). The page comes with the program's
+    # first screen, so that paint shows it; the program then starts and
+    # draws the same screen over it: for the page also the paint after that
+    # (the program running, ready for keys).
+    empty_done = "const at = window.zeitbogenProbe.parsedPaintAt; return at && [at];"
+    page_done = ("const run = window.zeitbogenProbe.run, at = window.zeitbogenProbe.parsedPaintAt;"
+                 "return at && run && run.firstPaintAt && [at, run.firstPaintAt];")
     conditions = {"a fresh renderer each load": True, "the renderer of the load before": False}
     try:
         for condition, fresh in conditions.items():
@@ -117,12 +118,12 @@ def first_frames(browser, scratch):
                             browser.open(elsewhere)
                         browser.open((empty, page)[which])
                         times[which].append(browser.wait((empty_done, page_done)[which]))
-                e, f = median([t[1] for t in times[0]]), median([t[1] for t in times[1]])
+                e = median([t[0] for t in times[0]])
+                f = median([t[0] for t in times[1]])
+                g = median([t[1] for t in times[1]])
                 print(f"load over {place}, {condition}: empty page painted at {e:.1f} ms, "
-                      f"the page's first frame painted at {f:.1f} ms: {f / e:.2f}x (medians of {RUNS})")
-                e, f = median([t[0] for t in times[0]]), median([t[0] for t in times[1]])
-                print(f"  before painting: empty page's load event ended {e:.1f} ms, "
-                      f"the page's first frame drawn {f:.1f} ms: {f / e:.2f}x")
+                      f"the page's first screen painted at {f:.1f} ms: {f / e:.2f}x (medians of {RUNS})")
+                print(f"  the program's own first frame painted at {g:.1f} ms: {g / e:.2f}x")
     finally:
         browser.offline(True)
         page_server.shutdown()

@@ -1,9 +1,11 @@
 #include <csignal>
 
-#include "app/command_line.h"
 #include "app/dialogue.h"
 #include "console/context.h"
+#if !defined(__EMSCRIPTEN__)
+#include "app/command_line.h"
 #include "platform/plain_streams.h"
+#endif
 #if defined(_WIN32)
 #include <string>
 #include <vector>
@@ -27,8 +29,14 @@ int run(int argc, const char* const* argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#if defined(__EMSCRIPTEN__)
+  // A page has no command line: nothing of its answers is in the page.
+  (void)argc;
+  (void)argv;
+#else
   // Before the platform exists: it takes over the terminal.
   if (std::optional<int> exitCode = zb::app::answerCommandLine(argc, argv, zb::platform::plainStreams())) return *exitCode;
+#endif
 #if defined(_WIN32)
   static zb::platform::ConsolePlatform platform;
 #elif defined(__EMSCRIPTEN__)

@@ -1,7 +1,7 @@
 // Standard output and standard error for a run that answers its command
 // line and ends without taking the terminal: the bytes go out as given (a
 // line feed stays a line feed on every system), each platform writing them
-// its own way.
+// its own way. A page has neither, nor a command line to answer.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ class PlainStreams {
   virtual long readInput(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
 };
 
-// The process's own standard streams.
+// The process's own standard streams (on a terminal and a console).
 PlainStreams& plainStreams();
 
 }  // namespace zb::platform

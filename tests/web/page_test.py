@@ -60,7 +60,8 @@ def collect_problems():
         if entry["level"] in ("SEVERE", "WARNING"):
             problems.append(f"console: {entry['message']}")
     for address in browser.requests():
-        if not address.startswith(WEB_DIR.as_uri()) and not address.startswith("data:"):
+        # The page's own program comes from a blob it makes of its own bytes.
+        if not address.startswith((WEB_DIR.as_uri(), "data:", "blob:")):
             problems.append(f"request: {address}")
 
 
@@ -460,6 +461,66 @@ def static_web_server():
         browser.offline(True)
         server.shutdown()
         server.server_close()
+
+
+# -- The first screen the page comes with ------------------------------------
+
+def with_script_at_start(source, then):
+    """then(), with source run in each new document before its own scripts."""
+    added = browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": source})["identifier"]
+    try:
+        return then()
+    finally:
+        browser.cdp("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added})
+
+
+@test
+def first_screen_in_the_page():
+    """the page comes with the program's first screen, the same the program then draws"""
+    open_page()
+    parsed = browser.js("return window.zeitbogenProbe.parsed;")
+    equal(parsed["framesDrawn"], 0, "frames drawn by the program when the page was parsed")
+    equal(len(parsed["rows"]), 25)
+    drawn = browser.js("return window.zeitbogenProbe.markup();")
+    equal(probe("frames"), 1)
+    equal(parsed["rows"], drawn["rows"], "the rows the page came with and the program's first")
+    equal(parsed["cursor"], drawn["cursor"], "the cursor the page came with and the program's first")
+
+
+@test
+def first_screen_only_where_it_fits():
+    """the page's first screen stays only for the address it was made for"""
+    for query, kept in (("?columns=40", False), ("?rows=43", False), ("?NO87=aus", False),
+                        ("?columns=80&rows=25", True), ("?lang=en", True)):
+        open_page(query)
+        parsed = browser.js("return window.zeitbogenProbe.parsed;")
+        equal((len(parsed["rows"]), parsed["cursor"]["display"] != "none"), (25, True) if kept else (0, False), query)
+
+
+EARLY_KEYS = """
+  document.addEventListener("DOMContentLoaded", () => {
+    window.keysBeforeTheProgram = window.zeitbogenProbe.runs.length === 0;
+    for (const key of "42") dispatchEvent(new KeyboardEvent("keydown", { key, code: `Digit${key}`, bubbles: true, cancelable: true }));
+  });
+"""
+
+
+@test
+def keys_before_the_program():
+    """keys typed before the program runs are typed when it does"""
+    with_script_at_start(EARLY_KEYS, open_page)
+    row_holds(9, "....... 42")
+    equal(browser.js("return window.keysBeforeTheProgram;"), True, "the keys came before the program ran")
+
+
+@test
+def program_that_cannot_load():
+    """a browser that cannot unpack the program is told so, and keeps the page"""
+    collect_problems()
+    with_script_at_start("delete window.DecompressionStream;", lambda: browser.open(PAGE))
+    browser.wait("return document.getElementById('status').textContent.includes('could not be loaded');")
+    ok(visible("#restart"), "Start again is offered")
+    equal(len(browser.js("return window.zeitbogenProbe.markup().rows;")), 25, "the first screen stays")
 
 
 # -- What only a page has: touch, the key bar, restarts, the live region ------

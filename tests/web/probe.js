@@ -14,6 +14,25 @@
   const afterNextPaint = (record) => requestAnimationFrame(() => setTimeout(() => record(performance.now()), 0));
   probe.loadPaintAt = null;
   addEventListener("load", () => afterNextPaint((at) => { probe.loadPaintAt = at; }));
+  // The screen's markup: each row's, and the cursor's facts.
+  probe.markup = () => {
+    const cursor = document.getElementById("cursor");
+    return {
+      rows: [...document.querySelectorAll("#screen > .row")].map((row) => row.outerHTML),
+      cursor: cursor && { className: cursor.className, display: cursor.style.display, left: cursor.style.left,
+                          top: cursor.style.top, color: cursor.style.color, row: cursor.dataset.row,
+                          column: cursor.dataset.column },
+    };
+  };
+  // What the page holds once its document is parsed: the screen it came
+  // with (what page.js left of it), whether a run had drawn a frame by
+  // then; and the paint after it.
+  probe.parsed = null;
+  probe.parsedPaintAt = null;
+  document.addEventListener("DOMContentLoaded", () => {
+    probe.parsed = { ...probe.markup(), framesDrawn: probe.runs.reduce((sum, run) => sum + run.frames, 0) };
+    afterNextPaint((at) => { probe.parsedPaintAt = at; });
+  });
 
   const watch = (page) => {
     const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,

@@ -2,7 +2,12 @@
 // it the page's keys, pastes and the text of on-screen keyboards, tells a
 // screen reader what a person at the screen would notice, sounds the bell,
 // and tells when it has ended. Every start makes a fresh instance of the
-// program (createZeitbogen, from zeitbogen.js) on a cleared screen.
+// program (createZeitbogen, from zeitbogen.js) on a cleared screen. The
+// page comes with the program's first screen in it, and the program's code
+// and WebAssembly compressed in it (make_page.js): the first screen is
+// painted as soon as a plain page's would be, and the program is unpacked,
+// compiled and started after that paint. Keys typed before it runs wait
+// for it.
 "use strict";
 
 (() => {
@@ -129,7 +134,9 @@
     openScreen(width, height) {
       root.style.setProperty("--columns", width);
       root.style.setProperty("--rows", height);
-      for (const row of this.rowElements) row.remove();
+      // The screen the page came with goes in the same frame as this one
+      // comes (they are the same when the page was made for this address).
+      removeRows();
       this.rowElements = [];
       this.texts = [];
       for (let r = 0; r < height; ++r) {
@@ -146,33 +153,23 @@
     drawRow(row, cells) {
       const spans = [];
       let line = "";
-      for (let i = 0; i < cells.length;) {
-        const attribute = cells[i + 1];
-        let text = "";
-        let j = i;
-        for (; j < cells.length && cells[j + 1] === attribute; j += 2) text += String.fromCharCode(cells[j]);
+      for (const [className, text] of screenMarkup.runsOfRow(cells)) {
         const span = document.createElement("span");
-        span.className = `f${attribute & 15} b${(attribute >> 4) & 7}${attribute & 128 ? " k" : ""}`;
+        span.className = className;
         span.textContent = text;
         spans.push(span);
         line += text;
-        i = j;
       }
       this.rowElements[row - 1].replaceChildren(...spans);
       this.texts[row - 1] = line;
     }
 
     setCursor(row, column, visible, block, colour) {
-      cursor.style.display = visible ? "block" : "none";
-      cursor.style.left = `${column - 1}ch`;
-      cursor.style.top = `calc(${row - 1} * var(--line) * 1em)`;
-      cursor.style.color = `var(--c${colour})`;
-      // A new animation name restarts the blinking, so that the cursor is
-      // seen at once where it went.
       this.cursorPhase = !this.cursorPhase;
-      cursor.className = `${block ? "block " : ""}${this.cursorPhase ? "phase-a" : "phase-b"}`;
-      cursor.dataset.row = row;
-      cursor.dataset.column = column;
+      const look = screenMarkup.cursorOf(row, column, visible, block, colour, this.cursorPhase);
+      Object.assign(cursor.style, look.style);
+      cursor.className = look.className;
+      Object.assign(cursor.dataset, look.data);
       this.cursorRow = visible ? row : 0;
     }
 
@@ -266,6 +263,51 @@
     wake() { if (this.wakeUp) this.wakeUp(); }
   }
 
+  // -- The program: unpacked once, when the page is parsed and painted -------
+  // The page holds it as base64 of one gzip stream: the program's script
+  // (its first data-script-bytes bytes), then its WebAssembly. The script
+  // runs from a blob (it declares createZeitbogen); the WebAssembly is
+  // compiled once, and each start makes an instance of it.
+  function unpackProgram() {
+    const packed = document.getElementById("program");
+    const scriptBytes = Number(packed.dataset.scriptBytes);
+    const text = packed.textContent.trim();
+    const compressed = typeof Uint8Array.fromBase64 === "function"
+      ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const stream = new Blob([compressed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Response(stream).arrayBuffer().then((bytes) => Promise.all([
+      new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = URL.createObjectURL(new Blob([new Uint8Array(bytes, 0, scriptBytes)], { type: "text/javascript" }));
+        script.onload = () => {
+          URL.revokeObjectURL(script.src);
+          resolve();
+        };
+        script.onerror = () => reject(new Error("the program's script did not run"));
+        document.body.append(script);
+      }),
+      WebAssembly.compile(new Uint8Array(bytes, scriptBytes)),
+    ])).then(([, code]) => code);
+  }
+  const program = new Promise((resolve) => {
+    const parsed = () => afterPaint(resolve);
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", parsed); else parsed();
+  }).then(unpackProgram);
+
+  // The rows on the screen, whether the page came with them or a run drew
+  // them.
+  function removeRows() {
+    for (const row of screen.querySelectorAll(".row")) row.remove();
+  }
+  // The page came with the program's first screen for the address it was
+  // made for (the screen's data-columns, data-rows, data-environment); for
+  // any other it goes before it is seen (this code comes right after it).
+  const made = screen.dataset;
+  if (Number(made.columns) !== columns || Number(made.rows) !== rows || (made.environment || "") !== environment) {
+    removeRows();
+    cursor.style.display = "none";
+  }
+
   let run = null;
   const running = () => run !== null && !run.over;
 
@@ -273,27 +315,35 @@
     restart.hidden = true;
     output.textContent = "";
     // Nothing of the run before stays: its rows, its cursor, what was said.
-    for (const row of screen.querySelectorAll(".row")) row.remove();
-    cursor.style.display = "none";
+    if (run !== null) {
+      removeRows();
+      cursor.style.display = "none";
+    }
     spoken.replaceChildren();
     status.textContent = "Starting…";
+    // The run exists at once: keys typed before the program runs wait in it.
     run = new Run();
     const thisRun = run;
-    const moduleArguments = {
-      zbPage: thisRun,
-      print: (text) => thisRun.standardOutput(`${text}\n`),
-      printErr: (text) => thisRun.errorLine(text),
-      onAbort: () => {
-        thisRun.over = true;
-        status.textContent = "The program stopped unexpectedly.";
-        restart.hidden = false;
-        showControls();
-      },
+    const stopped = (why) => {
+      thisRun.over = true;
+      status.textContent = why;
+      restart.hidden = false;
+      showControls();
     };
-    createZeitbogen(moduleArguments).then((instance) => { thisRun.module = instance; });
-    // The instance is the object given (emscripten fills it in): the keys
-    // can go in as soon as its exports are there.
-    thisRun.module = moduleArguments;
+    program.then((code) => {
+      if (run !== thisRun) return;
+      const moduleArguments = {
+        zbPage: thisRun,
+        zbCode: code,
+        print: (text) => thisRun.standardOutput(`${text}\n`),
+        printErr: (text) => thisRun.errorLine(text),
+        onAbort: () => stopped("The program stopped unexpectedly."),
+      };
+      // The instance is the object given (emscripten fills it in): the keys
+      // can go in as soon as its exports are there.
+      thisRun.module = moduleArguments;
+      createZeitbogen(moduleArguments).then((instance) => { thisRun.module = instance; });
+    }, () => stopped("The program could not be loaded in this browser."));
     if (shown) typing.focus({ preventScroll: true });
   }
 
