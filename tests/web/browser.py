@@ -79,21 +79,29 @@ class Browser:
     def wait(self, predicate, *arguments, timeout=20):
         """Until the expression `predicate` (a function body that may use
         `args`) is true, tested between the page's tasks; its value."""
+        # Evaluated through the DevTools protocol, not as the driver's
+        # asynchronous script: some driver versions leave a timer per such
+        # script in the page for the length of the script timeout, which
+        # the page's heap would then count.
         script = """
-          const done = arguments[arguments.length - 1];
-          const args = Array.prototype.slice.call(arguments, 0, -1);
-          const test = new Function("args", %s);
-          const until = performance.now() + %d;
-          const look = () => {
-            let value;
-            try { value = test(args); } catch (e) { value = undefined; }
-            if (value) done(value);
-            else if (performance.now() > until) done(null);
-            else setTimeout(look, 4);
-          };
-          look();
-        """ % (json.dumps(predicate), timeout * 1000)
-        value = self.driver.execute_async_script(script, *arguments)
+          new Promise((done) => {
+            const args = %s;
+            const test = new Function("args", %s);
+            const until = performance.now() + %d;
+            const look = () => {
+              let value;
+              try { value = test(args); } catch (e) { value = undefined; }
+              if (value) done(value);
+              else if (performance.now() > until) done(null);
+              else setTimeout(look, 4);
+            };
+            look();
+          })
+        """ % (json.dumps(arguments), json.dumps(predicate), timeout * 1000)
+        answer = self.cdp("Runtime.evaluate", {"expression": script, "awaitPromise": True, "returnByValue": True})
+        if "exceptionDetails" in answer:
+            raise AssertionError(f"waiting for: {predicate} {arguments}: {answer['exceptionDetails']}")
+        value = answer["result"].get("value")
         if value is None:
             raise AssertionError(f"timed out waiting for: {predicate} {arguments}")
         return value

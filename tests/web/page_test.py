@@ -701,8 +701,10 @@ def restarts():
     # the JavaScript heap does not count) went with the collection.
     equal(browser.js("return window.zeitbogenProbe.runs.map((run, i) => run.instance.deref() ? i : -1).filter((i) => i >= 0);"),
           [26], "the runs still held")
-    # Within the browser's noise: a run left behind would be its whole
-    # instance (megabytes of memory and code).
+    # Within the browser's noise (code it optimises as the runs warm it up,
+    # its bounded buffer of layout shifts, the probe's record of each run):
+    # a run left behind would keep its instance's objects, some 30 kB of
+    # this heap each time.
     ok(heaps[1] <= heaps[0] * 1.1 + 256 * 1024, f"heap after the first and the 25th restart: {heaps}")
 
 
