@@ -7,7 +7,8 @@
 #    file:// and over http from this machine's loopback address, each load
 #    in a fresh renderer (a first visit) and in the renderer of the load
 #    before: medians of interleaved runs (RUNS, default 21); and to the
-#    program's own first frame painted (the program started and ready);
+#    program's own first frame painted (the program started and ready); and
+#    the same page without its scripts (its floor, with no program);
 #  - key to frame: from the page's keydown to the frame drawn for it, and
 #    to the next paint, against an empty page whose keydown handler only
 #    echoes the key (idle, and with a blinking cursor like the page's);
@@ -16,6 +17,7 @@ import functools
 import gzip
 import http.server
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -83,51 +85,57 @@ def median(values):
 
 def first_frames(browser, scratch):
     page_server = serve(WEB_DIR)
-    empty_server = serve(scratch)
+    scratch_server = serve(scratch)
+    scratch_address = f"http://127.0.0.1:{scratch_server.server_address[1]}"
+    # Three pages: the empty one; the page as built; and for the floor, the
+    # same page without any script: its first screen, style sheet and
+    # controls as plain HTML, with no program at all.
+    names = ("empty page", "the page", "the page without its scripts")
     places = {
-        "file://": ((scratch / "empty.html").as_uri(), (WEB_DIR / "index.html").as_uri()),
-        "http": (f"http://127.0.0.1:{empty_server.server_address[1]}/empty.html",
-                 f"http://127.0.0.1:{page_server.server_address[1]}/index.html"),
+        "file://": ((scratch / "empty.html").as_uri(), (WEB_DIR / "index.html").as_uri(), (scratch / "plain.html").as_uri()),
+        "http": (f"{scratch_address}/empty.html", f"http://127.0.0.1:{page_server.server_address[1]}/index.html",
+                 f"{scratch_address}/plain.html"),
     }
     # A page of another site (localhost is not 127.0.0.1, nor a file): a
     # load after it starts in a fresh renderer, as a visitor's first visit
     # does, with nothing of the page compiled or looked up before.
-    elsewhere = f"http://localhost:{empty_server.server_address[1]}/empty.html"
+    elsewhere = f"http://localhost:{scratch_server.server_address[1]}/empty.html"
     browser.offline(False)
-    # Each load of either page: the paint after its document is parsed (the
+    # Each load of each page: the paint after its document is parsed (the
     # probe's parsedPaintAt: the next frame's rendering, seen from the task
     # after it, as for the keys below). The page comes with the program's
     # first screen, so that paint shows it; the program then starts and
     # draws the same screen over it: for the page also the paint after that
     # (the program running, ready for keys).
-    empty_done = "const at = window.zeitbogenProbe.parsedPaintAt; return at && [at];"
+    parsed = "const at = window.zeitbogenProbe.parsedPaintAt; return at && [at];"
     page_done = ("const run = window.zeitbogenProbe.run, at = window.zeitbogenProbe.parsedPaintAt;"
                  "return at && run && run.firstPaintAt && [at, run.firstPaintAt];")
+    done = (parsed, page_done, parsed)
     conditions = {"a fresh renderer each load": True, "the renderer of the load before": False}
     try:
         for condition, fresh in conditions.items():
-            for place, (empty, page) in places.items():
-                times = ([], [])
+            for place, addresses in places.items():
+                times = ([], [], [])
                 if not fresh:
-                    browser.open(empty)
-                    browser.wait(empty_done)
+                    browser.open(addresses[0])
+                    browser.wait(parsed)
                 for round in range(RUNS):
-                    # Which of the two goes first alternates from round to round.
-                    for which in ((0, 1) if round % 2 == 0 else (1, 0)):
+                    # The order of the three turns from round to round.
+                    for which in (0, 1, 2, 0, 1)[round % 3:round % 3 + 3]:
                         if fresh:
                             browser.open(elsewhere)
-                        browser.open((empty, page)[which])
-                        times[which].append(browser.wait((empty_done, page_done)[which]))
-                e = median([t[0] for t in times[0]])
-                f = median([t[0] for t in times[1]])
+                        browser.open(addresses[which])
+                        times[which].append(browser.wait(done[which]))
+                e, f, p = (median([t[0] for t in times[which]]) for which in range(3))
                 g = median([t[1] for t in times[1]])
-                print(f"load over {place}, {condition}: empty page painted at {e:.1f} ms, "
-                      f"the page's first screen painted at {f:.1f} ms: {f / e:.2f}x (medians of {RUNS})")
-                print(f"  the program's own first frame painted at {g:.1f} ms: {g / e:.2f}x")
+                print(f"load over {place}, {condition} (medians of {RUNS}): {names[0]} painted at {e:.1f} ms; "
+                      f"{names[1]}'s first screen painted at {f:.1f} ms: {f / e:.2f}x")
+                print(f"  the program's own first frame painted at {g:.1f} ms: {g / e:.2f}x; "
+                      f"{names[2]} painted at {p:.1f} ms: {p / e:.2f}x")
     finally:
         browser.offline(True)
         page_server.shutdown()
-        empty_server.shutdown()
+        scratch_server.shutdown()
 
 
 def key_to_frame(browser, scratch):
@@ -187,6 +195,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zeitbogen-bench-") as directory:
         scratch = Path(directory)
         (scratch / "empty.html").write_text(EMPTY, encoding="utf-8")
+        page = (WEB_DIR / "index.html").read_text(encoding="utf-8")
+        (scratch / "plain.html").write_text(re.sub(r"<script[^>]*>.*?</script>", "", page, flags=re.S), encoding="utf-8")
         (scratch / "echo.html").write_text(ECHO % "", encoding="utf-8")
         (scratch / "echo-blinking.html").write_text(ECHO % BLINK, encoding="utf-8")
         browser = Browser()

@@ -497,6 +497,21 @@ def first_screen_only_where_it_fits():
         equal((len(parsed["rows"]), parsed["cursor"]["display"] != "none"), (25, True) if kept else (0, False), query)
 
 
+@test
+def without_javascript():
+    """with JavaScript off the page shows the first screen and says why keys do nothing"""
+    browser.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+    try:
+        collect_problems()
+        browser.open(PAGE)
+        rows = browser.driver.find_elements("css selector", "#screen > .row")
+        equal(len(rows), 25)
+        ok("Stunden ......." in rows[8].text, f"row 9: {rows[8].text!r}")
+        ok("JavaScript" in browser.driver.find_element("id", "no-script").text, "the page says why keys do nothing")
+    finally:
+        browser.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
+
+
 EARLY_KEYS = """
   document.addEventListener("DOMContentLoaded", () => {
     window.keysBeforeTheProgram = window.zeitbogenProbe.runs.length === 0;
