@@ -10,10 +10,8 @@
   Object.defineProperty(probe, "run", { get: () => probe.runs[probe.runs.length - 1] || null });
   addEventListener("keydown", () => { if (probe.keyAt === null) probe.keyAt = performance.now(); }, true);
   // The paint after a point: the next frame's rendering, seen from the task
-  // after it (as for a key below). For any page: the paint after its load.
+  // after it (as for a key below).
   const afterNextPaint = (record) => requestAnimationFrame(() => setTimeout(() => record(performance.now()), 0));
-  probe.loadPaintAt = null;
-  addEventListener("load", () => afterNextPaint((at) => { probe.loadPaintAt = at; }));
   // The screen's markup: each row's, and the cursor's facts.
   probe.markup = () => {
     const cursor = document.getElementById("cursor");
@@ -26,7 +24,7 @@
   };
   // What the page holds once its document is parsed: the screen it came
   // with (what page.js left of it), whether a run had drawn a frame by
-  // then; and the paint after it.
+  // then; and the paint after it (for any page).
   probe.parsed = null;
   probe.parsedPaintAt = null;
   document.addEventListener("DOMContentLoaded", () => {
@@ -36,7 +34,7 @@
 
   const watch = (page) => {
     const run = { frames: 0, rowsDrawn: 0, bells: 0, keyWaits: 0, waitingForKey: false, exitCode: null,
-                  firstFrameAt: null, firstPaintAt: null, latencies: [], paintLatencies: [] };
+                  firstPaintAt: null, latencies: [], paintLatencies: [] };
     probe.runs.push(run);
     // Whether a run's instance is still held by anything (after a collection).
     Object.defineProperty(run, "instance", { value: new WeakRef(page), enumerable: false });
@@ -52,10 +50,7 @@
     wrap("frameDone", (bell) => {
       ++run.frames;
       const now = performance.now();
-      if (run.firstFrameAt === null) {
-        run.firstFrameAt = now;
-        afterNextPaint((at) => { run.firstPaintAt = at; });
-      }
+      if (run.frames === 1) afterNextPaint((at) => { run.firstPaintAt = at; });
       if (probe.keyAt !== null) {
         const keyAt = probe.keyAt;
         run.latencies.push(now - keyAt);

@@ -114,6 +114,7 @@
   const afterPaint = (then) => requestAnimationFrame(() => setTimeout(then, 0));
 
   // -- One run of the program ------------------------------------------------
+  const keyTextEncoder = new TextEncoder();
   class Run {
     constructor() {
       this.columns = columns;
@@ -237,7 +238,7 @@
         this.pending.push([code, key, modifiers]);
         return true;
       }
-      const bytes = new TextEncoder().encode(`${code}\0${key}\0`).subarray(0, 127);
+      const bytes = keyTextEncoder.encode(`${code}\0${key}\0`).subarray(0, 127);
       const buffer = this.module._zb_key_text();
       this.module.HEAPU8.fill(0, buffer, buffer + 128);
       this.module.HEAPU8.set(bytes, buffer);
@@ -295,18 +296,19 @@
   }).then(unpackProgram);
 
   // The rows on the screen, whether the page came with them or a run drew
-  // them.
+  // them; and with the cursor, the whole screen.
   function removeRows() {
     for (const row of screen.querySelectorAll(".row")) row.remove();
+  }
+  function clearScreen() {
+    removeRows();
+    cursor.style.display = "none";
   }
   // The page came with the program's first screen for the address it was
   // made for (the screen's data-columns, data-rows, data-environment); for
   // any other it goes before it is seen (this code comes right after it).
   const made = screen.dataset;
-  if (Number(made.columns) !== columns || Number(made.rows) !== rows || (made.environment || "") !== environment) {
-    removeRows();
-    cursor.style.display = "none";
-  }
+  if (Number(made.columns) !== columns || Number(made.rows) !== rows || (made.environment || "") !== environment) clearScreen();
 
   let run = null;
   const running = () => run !== null && !run.over;
@@ -315,10 +317,7 @@
     restart.hidden = true;
     output.textContent = "";
     // Nothing of the run before stays: its rows, its cursor, what was said.
-    if (run !== null) {
-      removeRows();
-      cursor.style.display = "none";
-    }
+    if (run !== null) clearScreen();
     spoken.replaceChildren();
     status.textContent = "Starting…";
     // The run exists at once: keys typed before the program runs wait in it.
