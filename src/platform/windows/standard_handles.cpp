@@ -136,18 +136,6 @@ std::string writeFailureText(DWORD error) {
 
 namespace {
 
-std::wstring wideName(std::string_view name) {
-  for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int length = MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
-    if (length <= 0 && !name.empty()) continue;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), wide.data(), length);
-    return wide;
-  }
-  return {};
-}
-
 // In the same words as on a POSIX system where the cause is the same.
 std::string readFailureText(DWORD error, const std::wstring& name) {
   switch (error) {
@@ -180,7 +168,7 @@ bool InputFile::open(std::string_view name, std::string& failure) {
     handle_ = GetStdHandle(STD_INPUT_HANDLE);
     return true;
   }
-  const std::wstring wide = wideName(name);
+  const std::wstring wide = wideOf(name);
   handle_ = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) {

@@ -44,8 +44,7 @@ bool writeMessageTo(HANDLE handle, std::string_view text);
 // "/?" (the Windows way to ask for help) as "--help", up to a "--".
 std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv);
 
-// A named file ("-": standard input) read in blocks. The name is UTF-8, or
-// else in the system's code page.
+// A named file ("-": standard input) read in blocks. The name is UTF-8.
 class InputFile {
  public:
   InputFile() = default;
