@@ -8,11 +8,6 @@ namespace zb::platform {
 
 namespace {
 
-bool isConsole(HANDLE handle) {
-  DWORD mode;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
 // The environment in code page 437, the program's own character set, so
 // that the NO87 text shows as it was set whatever the console's code page,
 // control characters included.

@@ -5,6 +5,11 @@
 
 namespace zb::platform {
 
+bool isConsole(HANDLE handle) {
+  DWORD mode;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 int readByteFrom(HANDLE handle) {
   std::uint8_t byte;
   DWORD count = 0;
@@ -70,10 +75,7 @@ std::string utf8Of(std::wstring_view wide) {
 }  // namespace
 
 bool writeMessageTo(HANDLE handle, std::string_view text) {
-  DWORD mode;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
-    return writeAllTo(handle, text.data(), text.size());
-  }
+  if (!isConsole(handle)) return writeAllTo(handle, text.data(), text.size());
   // A line feed alone gets its carriage return, which a console without
   // automatic return (virtual-terminal output) needs.
   std::string lines;

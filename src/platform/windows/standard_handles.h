@@ -15,6 +15,10 @@
 
 namespace zb::platform {
 
+// Whether the handle is a console (input or screen buffer), not a file, a
+// pipe or no handle at all.
+bool isConsole(HANDLE handle);
+
 // The next byte of the handle, or -1 at its end (or on an error: a closed
 // or unreadable handle has nothing more to give; a pipe whose writer has
 // gone is at its end). One byte per read, so that whatever follows the
