@@ -59,17 +59,6 @@ constexpr std::array virtualKeyTable{
     VirtualKeyRow{VK_CANCEL, false, NamedKey::Break},
 };
 
-// The keypad's digit keys with Num Lock on ('0' to '9', '.'), else 0: they
-// type the character that the layout gives (a comma on the decimal key of
-// some layouts) with the key's scan code, and with Ctrl the cursor key on
-// them.
-char keypadKeyOf(WORD virtualKey) {
-  if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
-    return static_cast<char>('0' + (virtualKey - VK_NUMPAD0));
-  }
-  return virtualKey == VK_DECIMAL ? '.' : 0;
-}
-
 // Keys that give no key of their own: the shift and lock keys, and the
 // Windows keys (the system's, not the program's).
 constexpr std::array<WORD, 14> shiftAndLockKeys{

@@ -34,11 +34,15 @@ constexpr std::uint8_t extraKeyScanCode = 0x56;
 
 }  // namespace
 
-std::uint8_t scanCodeOfVirtualKey(WORD virtualKey) {
+char keypadKeyOf(WORD virtualKey) {
   if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
-    return scanCodeOf(*cursorKeyOfKeypad(static_cast<char>('0' + (virtualKey - VK_NUMPAD0))));
+    return static_cast<char>('0' + (virtualKey - VK_NUMPAD0));
   }
-  if (virtualKey == VK_DECIMAL) return scanCodeOf(*cursorKeyOfKeypad('.'));
+  return virtualKey == VK_DECIMAL ? '.' : 0;
+}
+
+std::uint8_t scanCodeOfVirtualKey(WORD virtualKey) {
+  if (const char keypad = keypadKeyOf(virtualKey)) return scanCodeOf(*cursorKeyOfKeypad(keypad));
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
     return scanCodeOfUsKey(static_cast<char32_t>(virtualKey));
   }

@@ -12,6 +12,12 @@
 
 namespace zb::platform {
 
+// The keypad's digit keys with Num Lock on ('0' to '9', '.'), else 0: they
+// type the character that the layout gives (a comma on the decimal key of
+// some layouts) with the key's scan code, and with Ctrl the cursor key on
+// them.
+char keypadKeyOf(WORD virtualKey);
+
 // The scan code of a key that types a character (the main block's letters,
 // digits and punctuation, the keypad's digits) in the US layout, or 0. The
 // other keys take their key word from their name, not from a scan code.
