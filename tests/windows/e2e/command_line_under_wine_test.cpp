@@ -11,12 +11,6 @@
 namespace zb::e2e {
 namespace {
 
-std::vector<std::string> withArguments(std::vector<std::string> command,
-                                       const std::vector<std::string>& arguments) {
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
 // Arguments beyond the ANSI code page (Latin-1 letters are in it, Greek,
 // CJK and a character beyond the first plane are not): redirected, the
 // message quotes them in UTF-8, the same bytes as the Linux program's.
@@ -32,14 +26,14 @@ TEST(CommandLineUnderWine, AnArgumentIsQuotedInUtf8AsOnLinux) {
   for (const std::vector<std::string>& arguments : commandLines) {
     const RedirectedRun linux = runRedirected("", {}, StandardOutput::File, arguments);
     const RedirectedRun windows =
-        runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), arguments));
+        runRedirected("", {}, StandardOutput::File, arguments, underWine());
     EXPECT_EQ(linux.exitCode, 2) << arguments[0];
     EXPECT_EQ(windows.exitCode, 2) << arguments[0];
     EXPECT_EQ(windows.errorOutput, linux.errorOutput) << arguments[0];
     EXPECT_EQ(windows.output, "");
   }
   const RedirectedRun umlaut =
-      runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), {"\u00C4", "1", "2"}));
+      runRedirected("", {}, StandardOutput::File, {"\u00C4", "1", "2"}, underWine());
   EXPECT_NE(umlaut.errorOutput.find("'\xC3\x84'"), std::string::npos) << umlaut.errorOutput;
 }
 
@@ -62,20 +56,18 @@ TEST(CommandLineUnderWine, AnArgumentShowsOnTheConsoleAsTyped) {
 // "/?" asks for help as -h does; after "--" it is an operand.
 TEST(CommandLineUnderWine, SlashQuestionMarkIsHelp) {
   requireWindowsBuild();
-  const RedirectedRun help =
-      runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), {"-h"}));
+  const RedirectedRun help = runRedirected("", {}, StandardOutput::File, {"-h"}, underWine());
   ASSERT_EQ(help.exitCode, 0);
   ASSERT_TRUE(help.output.starts_with("Usage: zeitbogen")) << help.output;
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"/?"}, {"1", "/?"}}) {
-    const RedirectedRun run =
-        runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), arguments));
+    const RedirectedRun run = runRedirected("", {}, StandardOutput::File, arguments, underWine());
     EXPECT_EQ(run.exitCode, 0) << arguments.size();
     EXPECT_EQ(run.output, help.output) << arguments.size();
     EXPECT_EQ(run.errorOutput, "") << arguments.size();
   }
   const RedirectedRun operand =
-      runRedirected("", {}, StandardOutput::File, {}, withArguments(underWine(), {"--", "/?"}));
+      runRedirected("", {}, StandardOutput::File, {"--", "/?"}, underWine());
   EXPECT_EQ(operand.exitCode, 2);
   EXPECT_EQ(operand.output, "");
 }
