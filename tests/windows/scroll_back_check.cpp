@@ -13,33 +13,24 @@
 #include <cstdio>
 #include <string>
 
+#include "console_history.h"
 #include "program_beside.h"
 
 namespace {
 
-constexpr SHORT historyRows = 70;
-constexpr SHORT bufferRows = 100;
+using console_history::bufferRows;
+using console_history::historyRows;
+
 constexpr SHORT scrolledBackTop = 20;
 constexpr DWORD patience = 30000;  // milliseconds
 
 HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-
-std::wstring historyLine(SHORT y) { return L"history line " + std::to_wstring(y); }
 
 std::wstring rowText(SHORT y, SHORT width) {
   std::wstring row(static_cast<std::size_t>(width), L'?');
   DWORD read = 0;
   ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
   return row;
-}
-
-int firstRowOverwritten(SHORT width) {
-  for (SHORT y = 0; y < historyRows; ++y) {
-    std::wstring expected = historyLine(y);
-    expected.resize(static_cast<std::size_t>(width), L' ');
-    if (rowText(y, width) != expected) return y;
-  }
-  return -1;
 }
 
 // Waits until the condition holds; false when it did not within patience.
@@ -71,13 +62,10 @@ int main(int argc, char** argv) {
   const SMALL_RECT screenPlace{0, historyRows, static_cast<SHORT>(width - 1),
                                static_cast<SHORT>(historyRows + height - 1)};
   if (!SetConsoleWindowInfo(output, TRUE, &screenPlace)) return fail("window");
-  for (SHORT y = 0; y < bufferRows; ++y) {
+  console_history::writeHistory(output, width);
+  for (SHORT y = historyRows; y < bufferRows; ++y) {
     DWORD written;
     FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(width), COORD{0, y}, &written);
-    if (y >= historyRows) continue;
-    const std::wstring line = historyLine(y);
-    WriteConsoleOutputCharacterW(output, line.data(), static_cast<DWORD>(line.size()), COORD{0, y},
-                                 &written);
   }
   SetConsoleCursorPosition(output, COORD{0, historyRows});
 
@@ -137,7 +125,7 @@ int main(int argc, char** argv) {
   const bool shown = waitUntil([&] {
     return sevenAt(promptRow) || sevenAt(static_cast<SHORT>(scrolledBackTop + 8));
   });
-  const int overwritten = firstRowOverwritten(width);
+  const int overwritten = console_history::firstRowOverwritten(output, width);
   GetConsoleScreenBufferInfo(output, &info);
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, patience);

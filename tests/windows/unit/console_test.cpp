@@ -14,6 +14,8 @@
 #include "platform/windows/console_screen.h"
 #include "platform/windows/console_session.h"
 
+#include "console_history.h"
+
 namespace zb::platform {
 namespace {
 
@@ -385,15 +387,15 @@ TEST_F(InConsole, WhileAPipeIsEmptyTheScreenFollowsAChangedBuffer) {
 // window on its last rows, 70 rows of history above it.
 class ConsoleWithHistory : public InConsole {
  protected:
-  static constexpr SHORT historyRows = 70;
+  static constexpr SHORT historyRows = console_history::historyRows;
 
   void SetUp() override {
     InConsole::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     before = bufferInfo();
     const SHORT height = static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1);
-    if (historyRows + height > 100 ||
-        !SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, 100})) {
+    if (historyRows + height > console_history::bufferRows ||
+        !SetConsoleScreenBufferSize(output, COORD{before.dwSize.X, console_history::bufferRows})) {
       GTEST_SKIP() << "this console's buffer cannot grow";
     }
     resized = true;
@@ -402,13 +404,7 @@ class ConsoleWithHistory : public InConsole {
     scrolledBack = {before.srWindow.Left, 20, before.srWindow.Right,
                     static_cast<SHORT>(20 + height - 1)};
     ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &screenPlace));
-    for (SHORT y = 0; y < historyRows; ++y) {
-      const std::wstring line = historyLine(y);
-      DWORD written;
-      FillConsoleOutputCharacterW(output, L' ', before.dwSize.X, COORD{0, y}, &written);
-      WriteConsoleOutputCharacterW(output, line.data(), static_cast<DWORD>(line.size()),
-                                   COORD{0, y}, &written);
-    }
+    console_history::writeHistory(output, before.dwSize.X);
   }
   void TearDown() override {
     if (!resized) return;
@@ -416,19 +412,8 @@ class ConsoleWithHistory : public InConsole {
     SetConsoleWindowInfo(output, TRUE, &before.srWindow);
   }
 
-  static std::wstring historyLine(SHORT y) { return L"history line " + std::to_wstring(y); }
-  // The first history row that is not as it was, or -1.
   int firstRowOverwritten() {
-    for (SHORT y = 0; y < historyRows; ++y) {
-      std::wstring row(static_cast<std::size_t>(before.dwSize.X), L'?');
-      DWORD read = 0;
-      ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
-                                  &read);
-      std::wstring expected = historyLine(y);
-      expected.resize(row.size(), L' ');
-      if (row != expected) return y;
-    }
-    return -1;
+    return console_history::firstRowOverwritten(output, before.dwSize.X);
   }
   wchar_t bufferCharacter(SHORT y, SHORT x) {
     wchar_t c = 0;
