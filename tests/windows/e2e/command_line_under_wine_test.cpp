@@ -70,6 +70,11 @@ TEST(CommandLineUnderWine, SlashQuestionMarkIsHelp) {
       runRedirected("", {}, StandardOutput::File, {"--", "/?"}, underWine());
   EXPECT_EQ(operand.exitCode, 2);
   EXPECT_EQ(operand.output, "");
+  // With the other operands the message quotes it as typed, not as "--help".
+  const RedirectedRun quoted =
+      runRedirected("", {}, StandardOutput::File, {"--", "/?", "1", "2"}, underWine());
+  EXPECT_EQ(quoted.exitCode, 2);
+  EXPECT_NE(quoted.errorOutput.find("not a number: '/?'"), std::string::npos) << quoted.errorOutput;
 }
 
 }  // namespace
