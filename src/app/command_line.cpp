@@ -71,11 +71,6 @@ std::optional<std::string_view> fileOption(std::string_view argument, std::span<
   return std::nullopt;
 }
 
-const char* countWord(std::size_t count) {
-  static constexpr std::array<const char*, 3> words{"none", "one", "two"};
-  return count < words.size() ? words[count] : "more";
-}
-
 // Writes the text to standard output; false after a failed write, reported
 // on standard error.
 bool writeStandardOutput(platform::PlainStreams& streams, std::string_view text) {
@@ -128,8 +123,7 @@ CommandLineRequest requestOf(std::span<const char* const> arguments) {
   }
   if (request.operands.empty()) return request;
   if (request.operands.size() != 3) {
-    return mistake(std::string("zeitbogen: expected three numbers (hours, minutes, seconds), got ") +
-                   countWord(request.operands.size()) + "\n");
+    return mistake("zeitbogen: " + wrongNumberCount(request.operands.size()) + "\n");
   }
   request.kind = CommandLineRequest::Kind::Conversion;
   return request;

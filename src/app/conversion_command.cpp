@@ -79,6 +79,12 @@ ArgumentReading readArgument(std::string_view argument) {
   return readLine(typedLine(argument, expanded)).reading;
 }
 
+std::string wrongNumberCount(std::size_t count) {
+  static constexpr std::array<const char*, 3> words{"none", "one", "two"};
+  return std::string("expected three numbers (hours, minutes, seconds), got ") +
+         (count < words.size() ? words[count] : "more");
+}
+
 std::string quotedArgument(std::string_view argument) {
   // Appended, not "'" + text: g++ 12 with the release build's inlining
   // warns of an overlapping copy there (-Wrestrict) that cannot happen.
@@ -90,8 +96,8 @@ std::string quotedArgument(std::string_view argument) {
 
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments) {
   ConversionOutcome outcome;
-  const int exitCode = appendConversion(arguments, outcome.output, outcome.error);
-  outcome.exitCode = exitCode;
+  outcome.exitCode = appendConversion(arguments, outcome.output, outcome.error);
+  if (outcome.exitCode != 0) outcome.error = "zeitbogen: " + outcome.error + "\n";
   return outcome;
 }
 
@@ -105,9 +111,9 @@ int appendConversion(const std::array<std::string_view, 3>& arguments, std::stri
     // A prompt keeps the first 255 characters of a longer line; a script
     // that passes more has made a mistake, which is said, never cut off.
     if (line.size() > static_cast<std::size_t>(console::longestLine)) {
-      error = std::string("zeitbogen: the ") + names[i] + " are longer than a line holds (" +
+      error = std::string("the ") + names[i] + " are longer than a line holds (" +
               std::to_string(line.size()) + " characters, at most " +
-              std::to_string(console::longestLine) + ")\n";
+              std::to_string(console::longestLine) + ")";
       return commandLineMistakeExit;
     }
     const ReadValue read = readLine(line);
@@ -115,13 +121,12 @@ int appendConversion(const std::array<std::string_view, 3>& arguments, std::stri
       values[i] = read.value;
       continue;
     }
-    error = "zeitbogen: not a number: " + quotedArgument(arguments[i]);
+    error = "not a number: " + quotedArgument(arguments[i]);
     if (read.reading == ArgumentReading::OutOfRange) {
       error += " (";
       error += console::errorText(read.error);
       error += ')';
     }
-    error += '\n';
     return commandLineMistakeExit;
   }
 
@@ -131,7 +136,7 @@ int appendConversion(const std::array<std::string_view, 3>& arguments, std::stri
     // here they end the command with the error's text instead of a report.
     arc = arcMeasureOf(values[0], values[1], values[2]);
   } catch (const console::RunTimeError& trapped) {
-    error = "zeitbogen: " + std::string(console::errorText(trapped.code)) + "\n";
+    error = console::errorText(trapped.code);
     return console::exit_code::errorReported;
   }
   appendNumber(arc.grad, output);

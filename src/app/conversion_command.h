@@ -38,7 +38,8 @@ struct ConversionOutcome {
 ConversionOutcome convertArguments(const std::array<std::string_view, 3>& arguments);
 
 // The same for many lines: the result line appended to output, or the
-// error line set in error (output untouched); returns the exit code.
+// error set in error, without the program's name and line feed (output
+// untouched); returns the exit code.
 int appendConversion(const std::array<std::string_view, 3>& arguments, std::string& output,
                      std::string& error);
 
@@ -46,5 +47,8 @@ int appendConversion(const std::array<std::string_view, 3>& arguments, std::stri
 // string from outside is (platform::shownText), so that it cannot send a
 // terminal sequence.
 std::string quotedArgument(std::string_view argument);
+
+// The mistake of a count of numbers other than three, without the program's name.
+std::string wrongNumberCount(std::size_t count);
 
 }  // namespace zb::app

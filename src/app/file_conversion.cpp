@@ -25,11 +25,6 @@ constexpr std::size_t longestLine = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-const char* countWord(std::size_t count) {
-  static constexpr std::array<const char*, 3> words{"none", "one", "two"};
-  return count < words.size() ? words[count] : "more";
-}
-
 class LineConverter {
  public:
   LineConverter(platform::PlainStreams& streams, std::string_view name) : streams_(streams) {
@@ -70,18 +65,12 @@ class LineConverter {
     }
     if (count == 0) return true;
     if (count != fields.size()) {
-      lineFailed(commandLineMistakeExit,
-                 std::string("expected three numbers (hours, minutes, seconds), got ") + countWord(count));
+      lineFailed(commandLineMistakeExit, wrongNumberCount(count));
       return true;
     }
     const int exitCode = appendConversion(fields, output_, error_);
     if (exitCode != 0) {
-      // The command line's message, told where it comes from.
-      std::string_view error = error_;
-      constexpr std::string_view program = "zeitbogen: ";
-      if (error.starts_with(program)) error.remove_prefix(program.size());
-      if (error.ends_with('\n')) error.remove_suffix(1);
-      lineFailed(exitCode, error);
+      lineFailed(exitCode, error_);
       return true;
     }
     return output_.size() < blockSize || flush();

@@ -19,13 +19,10 @@ class PlainStreams {
   virtual bool writeOutput(std::string_view text, std::string& failure) = 0;
   virtual void writeError(std::string_view text) = 0;
   // A named file ("-": standard input) for readInput; false with the reason.
-  virtual bool openInput(std::string_view /*name*/, std::string& failure) {
-    failure = "cannot read files here";
-    return false;
-  }
+  virtual bool openInput(std::string_view name, std::string& failure) = 0;
   // The next bytes of it: how many, 0 at its end, -1 after a failed read
   // (with the reason).
-  virtual long readInput(std::span<std::uint8_t> /*buffer*/, std::string& /*failure*/) { return -1; }
+  virtual long readInput(std::span<std::uint8_t> buffer, std::string& failure) = 0;
 };
 
 // The process's own standard streams (on a terminal and a console).

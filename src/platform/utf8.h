@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace zb::utf8 {
@@ -62,8 +61,6 @@ constexpr Encoded encode(char32_t c) {
   }
   return out;
 }
-
-inline void append(char32_t c, std::string& out) { out += encode(c).view(); }
 
 // Bytes as they come, one at a time (a terminal's input, parted anywhere).
 // The form is checked when the character is complete, so a malformed one

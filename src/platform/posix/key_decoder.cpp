@@ -457,12 +457,6 @@ std::optional<TerminalKey> KeyDecoder::nextWhere(bool force, Accept accept) {
 }
 
 std::optional<PcKey> KeyDecoder::nextKey(bool force) {
-  // A key waiting, the common case while keys are typed ahead.
-  if (!force && !decoded_.empty() && decoded_.front().kind == TerminalKey::Kind::Key) {
-    const PcKey key = decoded_.front().key;
-    decoded_.pop_front();
-    return key;
-  }
   std::optional<TerminalKey> key =
       nextWhere(force, [](const TerminalKey& k) { return k.kind == TerminalKey::Kind::Key; });
   if (!key) return std::nullopt;

@@ -54,8 +54,7 @@ bool TerminalPlatform::openScreen(Geometry& geometry) {
   if (ttyFd_ < 0) return openFrame(std::nullopt, geometry);
   const TerminalCapabilities capabilities = capabilitiesOfTerminal(terminfo_);
   if (!capabilities.cursorAddressing) {
-    const char* term = std::getenv("TERM");
-    writeErrorLine("zeitbogen: the terminal (TERM=" + shownText(term != nullptr ? term : "") +
+    writeErrorLine("zeitbogen: the terminal (TERM=" + shownText(terminfo_.type()) +
                    ") cannot move its cursor, which the screen needs");
     return false;
   }
